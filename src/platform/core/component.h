@@ -1,0 +1,124 @@
+#pragma once
+// Behaviour attached to a scene object. The engine drives each component through its
+// creation step (Awake), start step (Start), physics step (FixedUpdate), frame step
+// (Update) and callbacks; see World for the frame order.
+#include <cstdint>
+#include <string>
+#include <type_traits>
+
+#include "platform/core/component_type.h"
+#include "platform/core/handle.h"
+#include "platform/core/routine.h"
+
+namespace herd {
+
+class Collider;
+class GameObject;
+class Transform;
+class World;
+
+class Component {
+public:
+    using HandleBase = Component;
+
+    Component() : identity_(this) {}
+    // A copy is a new component: same settings, no owner, not started, no routines.
+    Component(const Component& other) : identity_(this), enabled_(other.enabled_) {}
+    Component& operator=(const Component&) = delete;
+    virtual ~Component() = default;
+
+    GameObject& GetGameObject() const { return *gameObject_; }
+    Transform& GetTransform() const;
+    World& GetWorld() const;
+    const ComponentType& Type() const { return *type_; }
+    const Identity& HandleIdentity() const { return identity_; }
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    // Enabled, on an object active in the hierarchy, and not being destroyed.
+    bool IsActiveAndEnabled() const;
+    bool Started() const { return started_; }
+    bool Awoken() const { return awoken_; }
+    bool IsDestroyed() const { return destroyed_; }
+
+    // Lifecycle hooks. FixedUpdate and Update are not here on purpose: a component type
+    // that declares `void Update()` or `void FixedUpdate()` gets it called, others cost nothing.
+    virtual void Awake() {}
+    virtual void Start() {}
+    virtual void OnEnable() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationQuit() {}
+    virtual void OnTriggerEnter(Collider& /*other*/) {}
+    virtual void OnTriggerExit(Collider& /*other*/) {}
+    virtual void OnCollisionEnter(Collider& /*other*/) {}
+    virtual void OnCollisionExit(Collider& /*other*/) {}
+
+    // Runs the routine at once up to its first wait; it ends with this component.
+    RoutineHandle StartCoroutine(Routine routine);
+    void StopCoroutine(RoutineHandle& handle);
+    void StopAllCoroutines();
+    // Stops the routine the handle holds (if any) and starts the new one in its place.
+    void RestartCoroutine(RoutineHandle& handle, Routine routine);
+
+    // Calls this component's own member function after `delay` seconds of game time;
+    // dropped if the component is destroyed first.
+    template <class C>
+    void Invoke(void (C::*method)(), float delay);
+    void CancelInvoke();
+
+private:
+    friend class GameObject;
+    friend class World;
+    template <class T>
+    friend ComponentType& ComponentTypeOf();
+
+    void InvokeRaw(void (*call)(Component&, const void*), const void* method, size_t size, float delay);
+
+    Identity identity_;
+    GameObject* gameObject_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool destroyed_ = false;
+    bool enabledNotified_ = false;  // OnEnable delivered and OnDisable not yet
+};
+
+template <class C>
+void Component::Invoke(void (C::*method)(), float delay) {
+    static_assert(std::is_base_of_v<Component, C>);
+    InvokeRaw(
+        [](Component& self, const void* stored) {
+            auto m = *static_cast<void (C::* const*)()>(stored);
+            (static_cast<C&>(self).*m)();
+        },
+        &method, sizeof(method), delay);
+}
+
+template <class T>
+concept HasUpdate = requires(T& t) { t.Update(); };
+template <class T>
+concept HasFixedUpdate = requires(T& t) { t.FixedUpdate(); };
+
+template <class T>
+ComponentType& ComponentTypeOf() {
+    static_assert(std::is_base_of_v<Component, T>);
+    static ComponentType type = [] {
+        ComponentType t;
+        t.name = DemangledTypeName(typeid(T));
+        if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+            t.create = []() -> Component* { return new T(); };
+        }
+        if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
+            t.clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
+        }
+        if constexpr (HasUpdate<T>) t.update = [](Component& c) { static_cast<T&>(c).Update(); };
+        if constexpr (HasFixedUpdate<T>) t.fixedUpdate = [](Component& c) { static_cast<T&>(c).FixedUpdate(); };
+        return t;
+    }();
+    return type;
+}
+
+}  // namespace herd

@@ -1,0 +1,51 @@
+#pragma once
+// The engine's log: information, warning and error lines to standard error and to
+// herd.log beside the settings store. Tests capture lines to assert exact texts.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace herd {
+
+enum class LogLevel { Info, Warning, Error };
+
+struct LogLine {
+    LogLevel level;
+    std::string text;
+};
+
+class Log {
+public:
+    static void Info(std::string_view text);
+    static void Warning(std::string_view text);
+    static void Error(std::string_view text);
+    static void Write(LogLevel level, std::string_view text);
+
+    // Lines also go to this file from now on (appending); an empty path stops it.
+    static void SetFile(const std::string& path);
+    // Standard error can be silenced (benchmarks, quiet test runs); capture still works.
+    static void SetStderr(bool enabled);
+};
+
+// Records every line written while it lives (nested captures each see all lines).
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+
+    // Read while no other thread logs; Texts() and Contains() are safe at any time.
+    const std::vector<LogLine>& Lines() const { return lines_; }
+    std::vector<std::string> Texts() const;
+    std::vector<std::string> Texts(LogLevel level) const;
+    bool Contains(std::string_view text) const;  // an exact line
+    void Clear();
+
+private:
+    friend class Log;
+    std::vector<LogLine> lines_;
+};
+
+}  // namespace herd

@@ -1,0 +1,132 @@
+#include "platform/core/transform.h"
+
+#include <cmath>
+
+#include "platform/core/game_object.h"
+
+namespace herd {
+
+namespace {
+
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.0f);
+    if (d < 0.0f) d += 360.0f;
+    // fmod can hand back 360 for tiny negative inputs once rounded.
+    if (d >= 360.0f) d = 0.0f;
+    return d;
+}
+
+}  // namespace
+
+glm::quat EulerToQuat(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 QuatToEuler(const glm::quat& q) {
+    // Rotation = Ry * Rx * Rz; glm matrices are indexed [column][row].
+    const glm::mat3 m = glm::mat3_cast(glm::normalize(q));
+    const float sinX = glm::clamp(-m[2][1], -1.0f, 1.0f);
+    float x = std::asin(sinX);
+    float y;
+    float z;
+    if (std::abs(sinX) < 0.99999f) {
+        y = std::atan2(m[2][0], m[2][2]);
+        z = std::atan2(m[0][1], m[1][1]);
+    } else {
+        y = std::atan2(-m[0][2], m[0][0]);
+        z = 0.0f;
+    }
+    return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
+}
+
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+    const float len = glm::length(forward);
+    if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
+    const glm::vec3 f = forward / len;
+    glm::vec3 r = glm::cross(up, f);
+    if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, -1), f);  // looking straight up or down
+    r = glm::normalize(r);
+    const glm::vec3 u = glm::cross(f, r);
+    return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+Transform* Transform::Parent() const {
+    GameObject* parent = owner_->Parent();
+    return parent ? &parent->GetTransform() : nullptr;
+}
+
+size_t Transform::ChildCount() const { return owner_->ChildCount(); }
+
+Transform& Transform::GetChild(size_t index) const { return owner_->Child(index).GetTransform(); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    owner_->SetParent(parent ? &parent->GetGameObject() : nullptr, worldPositionStays);
+}
+
+glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
+
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+
+glm::mat4 Transform::LocalToWorld() const {
+    glm::mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = glm::vec4(localPosition_, 1.0f);
+    const Transform* parent = Parent();
+    return parent ? parent->LocalToWorld() * local : local;
+}
+
+glm::vec3 Transform::Position() const {
+    const Transform* parent = Parent();
+    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+}
+
+glm::quat Transform::Rotation() const {
+    const Transform* parent = Parent();
+    return parent ? parent->Rotation() * localRotation_ : localRotation_;
+}
+
+glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
+
+glm::vec3 Transform::LossyScale() const {
+    const Transform* parent = Parent();
+    return parent ? parent->LossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+}
+
+void Transform::SetPosition(const glm::vec3& p) {
+    const Transform* parent = Parent();
+    localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+}
+
+void Transform::SetRotation(const glm::quat& q) {
+    const Transform* parent = Parent();
+    localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
+}
+
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+
+void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
+    SetPosition(p);
+    SetRotation(q);
+}
+
+void Transform::SetForward(const glm::vec3& forward) { SetRotation(LookRotation(forward)); }
+
+void Transform::LookAt(const glm::vec3& target, const glm::vec3& up) {
+    SetRotation(LookRotation(target - Position(), up));
+}
+
+void Transform::Rotate(const glm::vec3& degrees) { SetLocalRotation(localRotation_ * EulerToQuat(degrees)); }
+
+}  // namespace herd

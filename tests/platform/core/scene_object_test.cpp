@@ -1,0 +1,184 @@
+// Scene objects, transforms, finding, copying and scenes.
+#include <gmock/gmock.h>
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/random.h"
+#include "support/world_fixture.h"
+
+namespace herd {
+namespace {
+
+MATCHER_P(Near, expected, "") { return glm::all(glm::epsilonEqual(arg, expected, 1e-4f)); }
+
+class SceneObjectTest : public testing::WorldTest {};
+
+TEST_F(SceneObjectTest, YawTurnsForwardTowardRight) {
+    struct Case {
+        glm::vec3 euler;
+        glm::vec3 forward;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 1}},
+        {{0, 90, 0}, {1, 0, 0}},
+        {{0, -90, 0}, {-1, 0, 0}},
+        {{0, 180, 0}, {0, 0, -1}},
+        {{90, 0, 0}, {0, -1, 0}},  // positive pitch looks down
+    };
+    GameObject& o = Make("o");
+    for (const Case& c : cases) {
+        o.GetTransform().SetEulerAngles(c.euler);
+        EXPECT_THAT(o.GetTransform().Forward(), Near(c.forward)) << c.euler.x << "," << c.euler.y;
+    }
+}
+
+TEST_F(SceneObjectTest, EulerAnglesReadBackInZeroTo360) {
+    GameObject& o = Make("o");
+    const glm::vec3 inputs[] = {{10, 20, 30}, {-10, -20, -30}, {0, 370, 0}, {45, 135, 0}};
+    const glm::vec3 expected[] = {{10, 20, 30}, {350, 340, 330}, {0, 10, 0}, {45, 135, 0}};
+    for (size_t i = 0; i < std::size(inputs); ++i) {
+        o.GetTransform().SetEulerAngles(inputs[i]);
+        EXPECT_THAT(o.GetTransform().EulerAngles(), Near(expected[i])) << i;
+    }
+}
+
+TEST_F(SceneObjectTest, WorldAndLocalPlacementUnderAParent) {
+    GameObject& parent = Make("parent");
+    parent.GetTransform().SetPosition({10, 0, 0});
+    parent.GetTransform().SetEulerAngles({0, 90, 0});
+    parent.GetTransform().SetLocalScale({2, 2, 2});
+    GameObject& child = Make("child", &parent);
+    child.GetTransform().SetLocalPosition({0, 0, 1});
+    EXPECT_THAT(child.GetTransform().Position(), Near(glm::vec3(12, 0, 0)));
+    EXPECT_THAT(child.GetTransform().LossyScale(), Near(glm::vec3(2)));
+    EXPECT_THAT(child.GetTransform().Forward(), Near(glm::vec3(1, 0, 0)));
+
+    child.GetTransform().SetPosition({10, 0, 4});
+    EXPECT_THAT(child.GetTransform().LocalPosition(), Near(glm::vec3(-2, 0, 0)));
+
+    // Keeping the world placement while leaving the parent.
+    child.SetParent(nullptr, true);
+    EXPECT_THAT(child.GetTransform().Position(), Near(glm::vec3(10, 0, 4)));
+    EXPECT_THAT(child.GetTransform().LocalScale(), Near(glm::vec3(2)));
+    // Not keeping it: the local placement carries over.
+    child.SetParent(&parent, false);
+    EXPECT_THAT(child.GetTransform().LocalPosition(), Near(glm::vec3(10, 0, 4)));
+}
+
+TEST_F(SceneObjectTest, LookAtFacesTheTarget) {
+    GameObject& o = Make("o");
+    o.GetTransform().SetPosition({1, 0, 1});
+    o.GetTransform().LookAt({4, 0, 1});
+    EXPECT_THAT(o.GetTransform().Forward(), Near(glm::vec3(1, 0, 0)));
+    EXPECT_THAT(o.GetTransform().Right(), Near(glm::vec3(0, 0, -1)));
+}
+
+struct Base : Component {};
+struct Derived : Base {};
+struct Other : Component {
+    Ref<GameObject> target;
+    Ref<Derived> derived;
+};
+
+TEST_F(SceneObjectTest, FindingComponentsIncludesDerivedTypesAndSkipsInactive) {
+    GameObject& root = Make("root");
+    GameObject& child = Make("child", &root);
+    auto& d = child.AddComponent<Derived>();
+    EXPECT_EQ(root.GetComponentInChildren<Base>(), &d);
+    EXPECT_EQ(child.GetComponentInParent<Derived>(), &d);
+    EXPECT_EQ(world_.FindObjectOfType<Base>(), &d);
+    child.SetActive(false);
+    EXPECT_EQ(world_.FindObjectOfType<Base>(), nullptr);
+    EXPECT_EQ(root.GetComponentInChildren<Base>(true), &d);
+}
+
+TEST_F(SceneObjectTest, TagsAndNames) {
+    GameObject& o = Make("player");
+    o.SetTag("Player");
+    EXPECT_EQ(world_.FindWithTag("Player"), &o);
+    EXPECT_EQ(world_.Find("player"), &o);
+    EXPECT_EQ(world_.FindWithTag("Enemy"), nullptr);
+}
+
+TEST_F(SceneObjectTest, InstantiatePointsInnerReferencesAtTheCopies) {
+    GameObject& original = Make("prefab");
+    GameObject& inner = Make("inner", &original);
+    auto& derived = inner.AddComponent<Derived>();
+    GameObject& outside = Make("outside");
+    auto& other = original.AddComponent<Other>();
+    other.target = Ref<GameObject>(inner);
+    other.derived = Ref<Derived>(derived);
+    ComponentTypeOf<Other>().remapReferences = {[](Component& c, const ReferenceMap& map) {
+        auto& o = static_cast<Other&>(c);
+        o.target = Ref<GameObject>(map.Map(o.target.Get()));
+        o.derived = Ref<Derived>(map.Map(o.derived.Get()));
+    }};
+    GameObject& copy = world_.Instantiate(original);
+    auto* copied = copy.GetComponent<Other>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_NE(copied, &other);
+    EXPECT_EQ(copied->target.Get(), copy.FindChild("inner"));
+    EXPECT_EQ(copied->derived.Get(), copy.FindChild("inner")->GetComponent<Derived>());
+
+    // A reference leaving the tree keeps pointing at the original target.
+    other.target = Ref<GameObject>(outside);
+    GameObject& copy2 = world_.Instantiate(original);
+    EXPECT_EQ(copy2.GetComponent<Other>()->target.Get(), &outside);
+    ComponentTypeOf<Other>().remapReferences.clear();
+}
+
+struct Survivor : Component {
+    static inline int awakes = 0;
+    void Awake() override { ++awakes; }
+};
+
+TEST_F(SceneObjectTest, SceneLoadReplacesTheSceneButKeepsSurvivors) {
+    Survivor::awakes = 0;
+    world_.RegisterScene("One", [](World& w) {
+        w.CreateGameObject("keeper").AddComponent<Survivor>();
+        w.CreateGameObject("local");
+    });
+    world_.RegisterScene("Two", [](World& w) { w.CreateGameObject("two"); });
+    world_.LoadSceneNow("One");
+    world_.DontDestroyOnLoad(*world_.Find("keeper"));
+    Ref<GameObject> local(world_.Find("local"));
+    world_.LoadScene("Two");
+    EXPECT_EQ(world_.ActiveSceneName(), "One");  // replaced at the end of the frame
+    RunFrames(1);
+    EXPECT_EQ(world_.ActiveSceneName(), "Two");
+    EXPECT_FALSE(local);
+    EXPECT_NE(world_.Find("keeper"), nullptr);
+    EXPECT_NE(world_.Find("two"), nullptr);
+    EXPECT_EQ(Survivor::awakes, 1);
+}
+
+TEST_F(SceneObjectTest, LoadingAnUnknownSceneLogsAndStays) {
+    world_.RegisterScene("One", [](World&) {});
+    world_.LoadSceneNow("One");
+    world_.LoadScene("Nowhere");
+    RunFrames(1);
+    EXPECT_EQ(world_.ActiveSceneName(), "One");
+    EXPECT_TRUE(log_.Contains("Scene 'Nowhere' is not registered"));
+}
+
+TEST(RandomTest, RangesStayInBoundsAndFollowTheSeed) {
+    Random::Seed(7);
+    std::vector<int> first;
+    for (int i = 0; i < 200; ++i) {
+        const int v = Random::Range(2, 5);
+        ASSERT_GE(v, 2);
+        ASSERT_LT(v, 5);
+        first.push_back(v);
+        const float f = Random::Range(-1.0f, 1.0f);
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+    }
+    Random::Seed(7);
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_EQ(Random::Range(2, 5), first[i]);
+        Random::Range(-1.0f, 1.0f);
+    }
+    EXPECT_EQ(Random::Range(3, 3), 3);
+}
+
+}  // namespace
+}  // namespace herd
