@@ -122,7 +122,9 @@ int SettingsStore::Connect(bool durable, std::string& error) {
                         nullptr, nullptr, nullptr);
     if (code != SQLITE_OK) return fail(code);
 
-    auto statements = std::make_unique<Statements>();
+    // Prepared straight into the member so that a failure finalizes them before closing.
+    statements_ = std::make_unique<Statements>();
+    Statements* statements = statements_.get();
     struct {
         sqlite3_stmt** target;
         const char* sql;
@@ -141,7 +143,6 @@ int SettingsStore::Connect(bool durable, std::string& error) {
         code = sqlite3_prepare_v3(db_, entry.sql, -1, SQLITE_PREPARE_PERSISTENT, entry.target, nullptr);
         if (code != SQLITE_OK) return fail(code);
     }
-    statements_ = std::move(statements);
     return SQLITE_OK;
 }
 
@@ -181,8 +182,7 @@ std::unique_ptr<SettingsStore> SettingsStore::OpenFile(const std::string& path) 
     }
     Log::Error("Settings store " + Quoted(path) + " could not be opened (" + error +
                "); using an in-memory store, nothing will be kept");
-    std::unique_ptr<SettingsStore> memory = OpenMemory();
-    return memory;
+    return OpenMemory();
 }
 
 std::unique_ptr<SettingsStore> SettingsStore::OpenMemory() {

@@ -1,6 +1,7 @@
 #include "platform/core/settings_store.h"
 
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -269,6 +270,23 @@ TEST(SettingsStoreFile, DamagedPagesAreMovedAside) {
     EXPECT_FALSE(store->HasKey("key_0"));
     store->SetInt("k", 1);
     EXPECT_EQ(store->GetInt("k"), 1);
+}
+
+// A sound database of some other program, whose table has the same name.
+TEST(SettingsStoreFile, ForeignDatabaseIsMovedAside) {
+    TempDir dir;
+    const std::string path = dir.File("settings.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv(a, b); INSERT INTO kv VALUES(1, 2);", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    LogCapture capture;
+    auto store = SettingsStore::OpenFile(path);
+    EXPECT_THAT(capture.Texts(LogLevel::Error), Contains(HasSubstr(path + ".corrupt-1")));
+    store->SetString("k", "v");
+    EXPECT_EQ(store->GetString("k"), "v");
 }
 
 TEST(SettingsStoreFile, EarlierAsideFilesAreKept) {

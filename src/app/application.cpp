@@ -1,0 +1,55 @@
+#include "app/application.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/core/settings_store.h"
+#include "platform/core/world.h"
+
+#ifndef HERD_DATA_DEFAULT
+#define HERD_DATA_DEFAULT "data"
+#endif
+
+namespace herd {
+
+namespace {
+
+std::string StoreDirectory(const CommandLine& cl) {
+    if (!cl.dataDir.empty()) return cl.dataDir;
+    return SettingsStore::DefaultDirectory();
+}
+
+int RunHeadless(const CommandLine& cl, World& world) {
+    constexpr float kFrame = 1.0f / 60.0f;
+    for (long f = 0; (cl.frames < 0 || f < cl.frames) && !world.QuitRequested(); ++f) world.Frame(kFrame);
+    world.Quit();
+    return 0;
+}
+
+}  // namespace
+
+int RunApplication(const CommandLine& cl) {
+    const std::string dir = StoreDirectory(cl);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    Log::SetFile((std::filesystem::path(dir) / "herd.log").string());
+    auto store = SettingsStore::OpenFile((std::filesystem::path(dir) / "settings.db").string());
+    SettingsStore::SetCurrent(store.get());
+    if (cl.seed) Random::Seed(*cl.seed);
+
+    World world;
+    int rc = 0;
+    if (cl.headless) {
+        rc = RunHeadless(cl, world);
+    } else {
+        std::fprintf(stderr, "herd: the window is not built yet; run with --headless\n");
+        rc = 1;
+    }
+    SettingsStore::SetCurrent(nullptr);
+    return rc;
+}
+
+}  // namespace herd

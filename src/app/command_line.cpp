@@ -1,0 +1,131 @@
+#include "app/command_line.h"
+
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace herd {
+
+namespace {
+
+bool ParseLong(std::string_view text, long& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+bool ParsePair(std::string_view text, char separator, long& a, long& b) {
+    const auto pos = text.find(separator);
+    if (pos == std::string_view::npos) return false;
+    return ParseLong(text.substr(0, pos), a) && ParseLong(text.substr(pos + 1), b);
+}
+
+}  // namespace
+
+const char* HelpText() {
+    return "herd: drag to steer a line of rescued animals to the treasure chest\n"
+           "\n"
+           "usage: herd [flags]\n"
+           "       herd validate FILE...      check template files, exit 1 on any fault\n"
+           "\n"
+           "  --headless              run without a window\n"
+           "  --frames N              run N frames, then exit\n"
+           "  --window WxH            window size in pixels (default 720x1280)\n"
+           "  --fullscreen            fill the screen\n"
+           "  --screenshot FILE       write a PNG of the last frame (needs a window and --frames)\n"
+           "  --autoplay              let the autopilot play each stage along its route\n"
+           "  --levels A-B            with --autoplay: play levels A to B, one line each\n"
+           "  --data-dir DIR          where the settings store and herd.log live\n"
+           "                          (default $HERD_DATA_DIR, else $XDG_DATA_HOME/herd)\n"
+           "  --remote-config URL     remote configuration address, http://... or file:PATH\n"
+           "                          (default $HERD_REMOTE_CONFIG; none: play offline)\n"
+           "  --resources DIR         the folder with stage templates and art\n"
+           "  --seed N                seed the game's random numbers\n"
+           "  --help                  show this text\n";
+}
+
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
+    CommandLine cl;
+    if (const char* env = std::getenv("HERD_REMOTE_CONFIG")) cl.remoteConfig = env;
+    auto value = [&](int& i, const char* flag) -> const char* {
+        if (i + 1 >= argc) {
+            error = std::string("herd: ") + flag + " needs a value (see --help)";
+            return nullptr;
+        }
+        return argv[++i];
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        const char* v = nullptr;
+        if (arg == "--help" || arg == "-h") {
+            cl.help = true;
+        } else if (arg == "--headless") {
+            cl.headless = true;
+        } else if (arg == "--fullscreen") {
+            cl.fullscreen = true;
+        } else if (arg == "--autoplay") {
+            cl.autoplay = true;
+        } else if (arg == "--frames") {
+            if (!(v = value(i, "--frames"))) return std::nullopt;
+            if (!ParseLong(v, cl.frames) || cl.frames < 0) {
+                error = std::string("herd: --frames wants a count, not '") + v + "'";
+                return std::nullopt;
+            }
+        } else if (arg == "--window") {
+            if (!(v = value(i, "--window"))) return std::nullopt;
+            long w = 0, h = 0;
+            if (!ParsePair(v, 'x', w, h) || w < 64 || h < 64 || w > 16384 || h > 16384) {
+                error = std::string("herd: --window wants WIDTHxHEIGHT, not '") + v + "'";
+                return std::nullopt;
+            }
+            cl.windowWidth = static_cast<int>(w);
+            cl.windowHeight = static_cast<int>(h);
+        } else if (arg == "--levels") {
+            if (!(v = value(i, "--levels"))) return std::nullopt;
+            long a = 0, b = 0;
+            if (ParseLong(v, a)) b = a;
+            else if (!ParsePair(v, '-', a, b)) a = 0;
+            if (a < 1 || b < a || b > 100000) {
+                error = std::string("herd: --levels wants A-B with 1 <= A <= B, not '") + v + "'";
+                return std::nullopt;
+            }
+            cl.firstLevel = static_cast<int>(a);
+            cl.lastLevel = static_cast<int>(b);
+        } else if (arg == "--seed") {
+            if (!(v = value(i, "--seed"))) return std::nullopt;
+            long s = 0;
+            if (!ParseLong(v, s) || s < 0) {
+                error = std::string("herd: --seed wants a number, not '") + v + "'";
+                return std::nullopt;
+            }
+            cl.seed = static_cast<unsigned>(s);
+        } else if (arg == "--screenshot") {
+            if (!(v = value(i, "--screenshot"))) return std::nullopt;
+            cl.screenshot = v;
+        } else if (arg == "--data-dir") {
+            if (!(v = value(i, "--data-dir"))) return std::nullopt;
+            cl.dataDir = v;
+        } else if (arg == "--remote-config") {
+            if (!(v = value(i, "--remote-config"))) return std::nullopt;
+            cl.remoteConfig = v;
+        } else if (arg == "--resources") {
+            if (!(v = value(i, "--resources"))) return std::nullopt;
+            cl.resourceRoot = v;
+        } else {
+            error = "herd: unknown argument '" + std::string(arg) + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (!cl.screenshot.empty() && cl.headless) {
+        error = "herd: --screenshot needs a window; leave out --headless";
+        return std::nullopt;
+    }
+    if (!cl.screenshot.empty() && cl.frames < 0) {
+        error = "herd: --screenshot needs --frames N";
+        return std::nullopt;
+    }
+    return cl;
+}
+
+}  // namespace herd

@@ -1,0 +1,29 @@
+#pragma once
+// The executable's flags.
+#include <optional>
+#include <string>
+
+namespace herd {
+
+struct CommandLine {
+    bool help = false;
+    bool headless = false;
+    long frames = -1;  // -1: until quit
+    std::string dataDir;       // settings store and log; empty: the default directory
+    std::string remoteConfig;  // address of the remote configuration; empty: none
+    std::string resourceRoot;  // the data/ folder with templates and art
+    int windowWidth = 720;
+    int windowHeight = 1280;
+    bool fullscreen = false;
+    std::string screenshot;
+    bool autoplay = false;
+    int firstLevel = 0;  // --levels A-B; 0: not given
+    int lastLevel = 0;
+    std::optional<unsigned> seed;
+};
+
+// Parses argv; on a bad flag returns nothing and sets `error` to a line for the user.
+std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
+const char* HelpText();
+
+}  // namespace herd
