@@ -1,0 +1,168 @@
+// A stage-sized physics world: 40 static boxes (floor tiles, walls, obstacles), 30 bodies
+// (a leader, 19 followers placed by pose with trigger volumes, 10 patrolling hunters),
+// 10 static trigger volumes, and every hunter looking through its 46-ray fan each step.
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/physics/physics_world.h"
+
+// Counts every heap allocation of the process (the engine's too) while armed.
+namespace {
+bool gCounting = false;
+uint64_t gAllocations = 0;
+}  // namespace
+
+extern "C" void* __libc_malloc(size_t size);
+extern "C" void* malloc(size_t size) {
+    if (gCounting) ++gAllocations;
+    return __libc_malloc(size);
+}
+
+namespace {
+
+using herd::BodyDesc;
+using herd::BodyId;
+using herd::ColliderDesc;
+using herd::PhysicsWorld;
+using herd::Pose;
+
+constexpr int kFanRays = 46;
+constexpr float kSight = 1.5f;
+
+glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+
+class Stage {
+public:
+    Stage() {
+        auto box = [this](glm::vec3 centre, glm::vec3 size, bool trigger) {
+            ColliderDesc d = ColliderDesc::Box(glm::vec3(0), size);
+            d.pose.position = centre;
+            d.trigger = trigger;
+            d.friction = 0;
+            world.CreateCollider(d);
+        };
+        for (int i = 0; i < 20; ++i)  // a 4 x 5 grid of 2 x 2 tiles
+            box(glm::vec3(-3 + 2 * (i % 4), -0.1f, -4 + 2 * (i / 4)), glm::vec3(2, 0.2f, 2), false);
+        for (int i = 0; i < 10; ++i) {  // side walls
+            float z = -4 + i;
+            box(glm::vec3(-4.1f, 0.3f, z), glm::vec3(0.2f, 0.6f, 1), false);
+            box(glm::vec3(4.1f, 0.3f, z), glm::vec3(0.2f, 0.6f, 1), false);
+        }
+        for (int i = 0; i < 10; ++i)  // fields, buttons, cages, the goal
+            box(glm::vec3(-3 + 0.7f * i, 0.05f, -3 + 0.6f * i), glm::vec3(0.5f, 0.1f, 0.5f), true);
+
+        BodyDesc ld;
+        ld.pose.position = glm::vec3(0, 0.15f, 0);
+        ld.freezeRotation = glm::bvec3(true);
+        leader = world.CreateBody(ld);
+        Attach(leader, ColliderDesc::Capsule(glm::vec3(0), 0.12f, 0.3f), false);
+        for (int i = 0; i < 19; ++i) {
+            BodyDesc fd;
+            fd.kinematic = true;
+            fd.pose.position = FollowerPlace(i, 0);
+            followers.push_back(world.CreateBody(fd));
+            Attach(followers.back(), ColliderDesc::Capsule(glm::vec3(0), 0.12f, 0.3f), true);
+        }
+        for (int i = 0; i < 10; ++i) {
+            BodyDesc hd;
+            hd.kinematic = true;
+            hd.pose = HunterPose(i, 0);
+            hunters.push_back(world.CreateBody(hd));
+            Attach(hunters.back(), ColliderDesc::Capsule(glm::vec3(0, 0.2f, 0), 0.15f, 0.5f), false);
+        }
+    }
+
+    // One physics step of the stage: the herd and the hunters move, every hunter looks.
+    int Step() {
+        ++tick_;
+        world.SetVelocity(leader, glm::vec3(std::sin(tick_ * 0.01f), 0, std::cos(tick_ * 0.013f)) * 0.8f);
+        for (size_t i = 0; i < followers.size(); ++i)
+            world.SetPose(followers[i], {FollowerPlace(static_cast<int>(i), tick_), glm::quat(1, 0, 0, 0)});
+        int seen = 0;
+        for (size_t i = 0; i < hunters.size(); ++i) {
+            Pose p = HunterPose(static_cast<int>(i), tick_);
+            world.SetPose(hunters[i], p);
+            seen += Look(p);
+        }
+        world.Step();
+        return seen + static_cast<int>(world.Contacts().size());
+    }
+
+    int Look(const Pose& hunter) const {
+        const glm::vec3 origin = hunter.position + glm::vec3(0, 0.1f, 0);
+        const glm::vec3 forward = hunter.rotation * glm::vec3(0, 0, 1);
+        int hits = 0;
+        for (int k = 0; k < kFanRays; ++k) {
+            float angle = k % 2 == 0 ? static_cast<float>(k / 2) : -static_cast<float>(k / 2);
+            hits += world.RayCast(origin, Yaw(angle) * forward, kSight).has_value();
+        }
+        return hits;
+    }
+
+    PhysicsWorld world;
+    BodyId leader;
+    std::vector<BodyId> followers;
+    std::vector<BodyId> hunters;
+
+private:
+    void Attach(BodyId body, ColliderDesc d, bool trigger) {
+        d.body = body;
+        d.trigger = trigger;
+        d.friction = 0;
+        world.CreateCollider(d);
+    }
+
+    static glm::vec3 FollowerPlace(int i, int tick) {
+        float a = 0.3f * i + tick * 0.004f;
+        return glm::vec3(2.5f * std::sin(a), 0.15f, 3 * std::cos(a * 0.7f));
+    }
+
+    static Pose HunterPose(int i, int tick) {
+        float t = tick * 0.01f + i;
+        return {glm::vec3(-3.5f + 0.75f * i + 0.5f * std::sin(t), 0, -3 + 0.6f * i), Yaw(40.0f * i + 30 * t)};
+    }
+
+    int tick_ = 0;
+};
+
+void BM_StepWithHunterFans(benchmark::State& state) {
+    Stage stage;
+    for (int i = 0; i < 200; ++i) stage.Step();  // warm the engine's pools
+    for (auto _ : state) benchmark::DoNotOptimize(stage.Step());
+
+    gAllocations = 0;
+    gCounting = true;
+    for (int i = 0; i < 100; ++i) stage.Step();
+    gCounting = false;
+    state.counters["allocations_per_step"] = static_cast<double>(gAllocations) / 100;
+}
+BENCHMARK(BM_StepWithHunterFans)->Unit(benchmark::kMillisecond);
+
+void BM_StepOnly(benchmark::State& state) {
+    Stage stage;
+    for (int i = 0; i < 200; ++i) stage.Step();
+    for (auto _ : state) stage.world.Step();
+}
+BENCHMARK(BM_StepOnly)->Unit(benchmark::kMillisecond);
+
+void BM_RayOfAFan(benchmark::State& state) {
+    Stage stage;
+    for (int i = 0; i < 200; ++i) stage.Step();
+    std::vector<Pose> poses;
+    for (BodyId h : stage.hunters) poses.push_back(stage.world.GetPose(h));
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(stage.Look(poses[next]));
+        next = (next + 1) % poses.size();
+    }
+    // Shown as the time of one ray.
+    state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFanRays,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RayOfAFan);
+
+}  // namespace

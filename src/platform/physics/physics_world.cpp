@@ -1,0 +1,133 @@
+#include "platform/physics/physics_world.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/physics/world_state.h"
+
+namespace herd {
+
+namespace {
+
+constexpr float kRestingDepth = 0.004f;
+
+template <class Record, class Id>
+Record* FindIn(std::vector<Record>& records, Id id, std::string_view what, const char* kind) {
+    if (id.index != 0 && id.index < records.size()) {
+        Record& r = records[id.index];
+        if (r.alive && r.generation == id.generation) return &r;
+    }
+    Log::Error(std::string("PhysicsWorld::") + std::string(what) + ": no such " + kind + " (" +
+               std::to_string(id.index) + "/" + std::to_string(id.generation) + ")");
+    return nullptr;
+}
+
+}  // namespace
+
+std::string Number(float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    return text;
+}
+
+std::string Text(glm::vec3 v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
+                  static_cast<double>(v.z));
+    return text;
+}
+
+PhysicsWorld::Impl::Impl() {
+    world.setGravity(btVector3(0, -kGravity, 0));
+    // Push out of every penetration without adding momentum (the engine's default folds
+    // shallow ones into the velocity): a body driven into a wall stops there instead of
+    // bouncing back.
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
+    // Resting contacts settle this far in, where the narrow phase sees them reliably
+    // (exactly touching boxes drop in and out of contact).
+    world.getSolverInfo().m_linearSlop = kRestingDepth;
+    // Static colliders are asleep and refreshed by hand when moved; only moving things
+    // need their bounds recomputed every step.
+    world.setForceUpdateAllAabbs(false);
+    filter.world = this;
+    world.getPairCache()->setOverlapFilterCallback(&filter);
+    gContactAddedCallback = &OnContactAdded;
+    touching.reserve(256);
+    found.reserve(256);
+    events.reserve(256);
+    rayCandidates.objects.reserve(256);
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (JointRecord& j : joints)
+        if (j.alive) RemoveJointFromWorld(j);
+    for (uint32_t i = 1; i < bodies.size(); ++i)
+        if (bodies[i].alive) RemoveBodyFromWorld(i);
+    for (uint32_t i = 1; i < colliders.size(); ++i)
+        if (colliders[i].alive) RemoveColliderObject(i);
+}
+
+ColliderRecord* PhysicsWorld::Impl::Find(ColliderId id, std::string_view what) {
+    return FindIn(colliders, id, what, "collider");
+}
+BodyRecord* PhysicsWorld::Impl::Find(BodyId id, std::string_view what) {
+    return FindIn(bodies, id, what, "body");
+}
+JointRecord* PhysicsWorld::Impl::Find(JointId id, std::string_view what) {
+    return FindIn(joints, id, what, "joint");
+}
+const ColliderRecord* PhysicsWorld::Impl::Find(ColliderId id, std::string_view what) const {
+    return const_cast<Impl*>(this)->Find(id, what);
+}
+const BodyRecord* PhysicsWorld::Impl::Find(BodyId id, std::string_view what) const {
+    return const_cast<Impl*>(this)->Find(id, what);
+}
+const JointRecord* PhysicsWorld::Impl::Find(JointId id, std::string_view what) const {
+    return const_cast<Impl*>(this)->Find(id, what);
+}
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::Step(float dt) {
+    Impl& w = *impl_;
+    w.events.clear();
+    if (!(dt > 0.0f) || !std::isfinite(dt)) {
+        Log::Error("PhysicsWorld::Step: the time step must be a positive number of seconds, got " +
+                   Number(dt));
+        return;
+    }
+    for (uint32_t i = 1; i < w.bodies.size(); ++i) {
+        BodyRecord& b = w.bodies[i];
+        if (!b.alive || !b.inWorld) continue;
+        b.previous = ToPose(b.rigid->getWorldTransform());
+        if (w.IsDynamic(b) && b.desc.drag > 0.0f)
+            b.rigid->setLinearVelocity(b.rigid->getLinearVelocity() * (1.0f / (1.0f + b.desc.drag * dt)));
+    }
+    for (JointRecord& j : w.joints) {
+        if (!j.alive || !j.inWorld) continue;
+        float angle = j.hinge->getHingeAngle();
+        j.hinge->enableAngularMotor(true, -j.desc.returnRate * angle, j.desc.maxTorque * dt);
+    }
+
+    // Zero sub-steps: exactly one step of dt, no interpolation state carried over.
+    w.world.stepSimulation(dt, 0, dt);
+    ++w.steps;
+    ++w.revision;
+
+    for (uint32_t i = 1; i < w.bodies.size(); ++i) {
+        const BodyRecord& b = w.bodies[i];
+        if (b.alive && b.inWorld) w.SyncTriggers(b, false);
+    }
+    // Bounds of the new poses, so ray casts until the next step see where things are.
+    w.world.updateAabbs();
+    w.CollectContacts();
+}
+
+const std::vector<ContactEvent>& PhysicsWorld::Contacts() const { return impl_->events; }
+
+uint64_t PhysicsWorld::StepCount() const { return impl_->steps; }
+
+}  // namespace herd

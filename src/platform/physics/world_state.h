@@ -1,0 +1,196 @@
+#pragma once
+// Private to the physics folder: the records behind the ids and the engine objects they own.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/physics_world.h"
+
+namespace herd {
+
+// Every engine object we add carries the world in its user pointer, the slot in its
+// user index, and what the slot refers to in its second user index.
+enum ObjectKind : int { kColliderObject = 1, kBodyObject = 2 };
+
+inline btVector3 ToBt(glm::vec3 v) { return {v.x, v.y, v.z}; }
+inline glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(glm::quat q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
+inline Pose ToPose(const btTransform& t) { return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
+
+struct ColliderRecord {
+    uint32_t generation = 1;
+    bool alive = false;
+    ColliderDesc desc;
+    // Scaled dimensions, as the shape was built.
+    btVector3 halfExtents{0, 0, 0};
+    float radius = 0.0f;
+    float halfSegment = 0.0f;  // capsule: half the length between the cap centres
+    std::unique_ptr<btCollisionShape> shape;
+    // The collider's own object when it has no body, or when it is a trigger volume on a
+    // body (it then follows the body). Solid colliders of a body live in its compound.
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+};
+
+struct BodyRecord {
+    uint32_t generation = 1;
+    bool alive = false;
+    BodyDesc desc;  // the pose in it is only the creation pose
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<uint32_t> colliders;  // attached collider slots, in attachment order
+    std::vector<uint32_t> children;   // compound child index -> collider slot
+    std::vector<uint32_t> joints;
+    Pose previous;
+    bool inWorld = false;
+};
+
+struct JointRecord {
+    uint32_t generation = 1;
+    bool alive = false;
+    uint32_t body = 0;
+    HingeDesc desc;
+    std::unique_ptr<btHingeConstraint> hinge;
+    bool inWorld = false;
+};
+
+// A touching pair as kept between steps; ordered by (a, b, trigger).
+struct TouchingPair {
+    ColliderId a;
+    ColliderId b;
+    bool trigger = false;
+    uint64_t userA = 0;
+    uint64_t userB = 0;
+};
+
+struct PairFilter : btOverlapFilterCallback {
+    const PhysicsWorld::Impl* world = nullptr;
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct PhysicsWorld::Impl {
+    Impl();
+    ~Impl();
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    PairFilter filter;
+    // The shape of a body without solid colliders (it keeps moving, touches nothing).
+    btEmptyShape emptyShape;
+
+    std::vector<ColliderRecord> colliders{1};  // slot 0 is never used
+    std::vector<BodyRecord> bodies{1};
+    std::vector<JointRecord> joints{1};
+    std::vector<uint32_t> freeColliders;
+    std::vector<uint32_t> freeBodies;
+    std::vector<uint32_t> freeJoints;
+
+    std::vector<TouchingPair> touching;  // after the last step, sorted
+    std::vector<TouchingPair> found;     // scratch of the step being collected
+    std::vector<ContactEvent> events;
+    uint64_t steps = 0;
+
+    // Bumped by every change of where things are, or whether they are in the world.
+    uint64_t revision = 0;
+    // Rays cast one after another from one origin (a hunter's fan) share one gathering
+    // of the objects within their reach.
+    struct RayCandidate {
+        btVector3 lo;
+        btVector3 hi;
+        const btCollisionObject* object;
+    };
+    struct RayCandidates {
+        btVector3 origin{0, 0, 0};
+        btScalar reach = -1;
+        uint64_t revision = 0;
+        std::vector<RayCandidate> objects;
+    };
+    RayCandidates rayCandidates;
+
+    // Null (and an error line naming `what`) for an id that is not alive.
+    ColliderRecord* Find(ColliderId id, std::string_view what);
+    BodyRecord* Find(BodyId id, std::string_view what);
+    JointRecord* Find(JointId id, std::string_view what);
+    const ColliderRecord* Find(ColliderId id, std::string_view what) const;
+    const BodyRecord* Find(BodyId id, std::string_view what) const;
+    const JointRecord* Find(JointId id, std::string_view what) const;
+    ColliderId IdOf(uint32_t colliderSlot) const { return {colliderSlot, colliders[colliderSlot].generation}; }
+
+    // Collider slot behind an engine object, and a compound child index for a body; 0 if none.
+    uint32_t ColliderSlotOf(const btCollisionObject* object, int childIndex) const;
+
+    // Colliders.
+    // Builds the shape, or resizes it in place after a change of scale.
+    void BuildShape(ColliderRecord& c);
+    btTransform LocalTransform(const ColliderRecord& c) const;  // pose * centre
+    btTransform WorldTransform(const ColliderRecord& c) const;
+    // Sets up the collider's own object (static, or a trigger volume following its body).
+    void ConfigureObject(uint32_t slot);
+    void AddColliderObject(uint32_t slot);
+    void RemoveColliderObject(uint32_t slot);
+    // Re-creates whatever engine objects the collider's current settings call for.
+    void Refresh(uint32_t colliderSlot);
+    // Moves the shape to the collider's current pose and scale, keeping its pairs.
+    void Place(uint32_t colliderSlot);
+
+    // Bodies.
+    void RebuildBody(uint32_t bodySlot);
+    void AddBodyToWorld(uint32_t bodySlot);
+    void RemoveBodyFromWorld(uint32_t bodySlot);
+    // Trigger volumes of the body to its pose.
+    void SyncTriggers(const BodyRecord& b, bool updateBounds);
+    void ApplyMassAndFlags(BodyRecord& b);
+    bool IsDynamic(const BodyRecord& b) const { return !b.desc.kinematic; }
+
+    // Joints.
+    void AddJointToWorld(JointRecord& j);
+    void RemoveJointFromWorld(JointRecord& j);
+    void FreeJoint(uint32_t slot);
+
+    void CollectContacts();
+};
+
+// The engine's hook for new contact points; it gives them the two colliders' materials.
+bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* object0, int part0, int index0,
+                    const btCollisionObjectWrapper* object1, int part1, int index1);
+
+template <class Record>
+uint32_t AcquireSlot(std::vector<Record>& records, std::vector<uint32_t>& freeSlots) {
+    uint32_t slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(records.size());
+        records.emplace_back();
+    }
+    records[slot].alive = true;
+    return slot;
+}
+
+// The record's engine objects must be out of the world already.
+template <class Record>
+void ReleaseSlot(std::vector<Record>& records, std::vector<uint32_t>& freeSlots, uint32_t slot) {
+    uint32_t generation = records[slot].generation + 1;
+    records[slot] = Record{};
+    records[slot].generation = generation == 0 ? 1 : generation;
+    freeSlots.push_back(slot);
+}
+
+// Numbers as error lines show them: "0.5", "(1, -2, 1)".
+std::string Number(float value);
+std::string Text(glm::vec3 v);
+
+// A unit rotation and finite numbers, or the identity with an error line naming `what`.
+Pose NormalisedPose(const Pose& pose, std::string_view what);
+
+}  // namespace herd

@@ -1,0 +1,201 @@
+#include <array>
+
+#include <gtest/gtest.h>
+
+#include "physics_scene.h"
+
+namespace herd {
+namespace {
+
+using namespace physics_scene;
+
+// The hunter's sight: 0, 0, +1, -1, +2, -2 ... degrees about y.
+float FanAngle(int k) { return k % 2 == 0 ? static_cast<float>(k / 2) : -static_cast<float>(k / 2); }
+
+TEST(RayCast, FanHitsTheWallBeforeTheSphereBehindItAndMissesADisabledCollider) {
+    PhysicsWorld world;
+    // The hunter's own body: the rays start inside it and must not see it.
+    BodyDesc hd;
+    hd.kinematic = true;
+    BodyId hunter = world.CreateBody(hd);
+    ColliderDesc own = ColliderDesc::Capsule(glm::vec3(0, 0.2f, 0), 0.2f, 0.6f);
+    own.body = hunter;
+    world.CreateCollider(own);
+    // A narrow wall straight ahead (about +-5 degrees) and a sphere behind it (about +-9.6).
+    ColliderId wall = StaticBox(world, glm::vec3(0, 0.1f, 3.05f), glm::vec3(0.52f, 1, 0.1f), 1);
+    ColliderDesc sd = ColliderDesc::Sphere(glm::vec3(0), 1);
+    sd.pose.position = glm::vec3(0, 0.1f, 6);
+    sd.user = 2;
+    ColliderId sphere = world.CreateCollider(sd);
+    // A disabled post at +15 degrees and a trigger at -15 degrees.
+    glm::vec3 post = Yaw(15) * glm::vec3(0, 0, 2) + glm::vec3(0, 0.1f, 0);
+    ColliderId disabled = StaticBox(world, post, glm::vec3(0.2f));
+    world.SetColliderEnabled(disabled, false);
+    glm::vec3 field = Yaw(-15) * glm::vec3(0, 0, 2) + glm::vec3(0, 0.1f, 0);
+    ColliderId trigger = StaticBox(world, field, glm::vec3(0.2f), 3, true);
+
+    const glm::vec3 origin(0, 0.1f, 0);
+    int wallHits = 0;
+    int sphereHits = 0;
+    for (int k = 0; k <= 45; ++k) {
+        const float angle = FanAngle(k);
+        const glm::vec3 direction = Yaw(angle) * glm::vec3(0, 0, 1);
+        std::optional<RayHit> hit = world.RayCast(origin, direction, 10);
+        SCOPED_TRACE(angle);
+        if (std::abs(angle) <= 4) {
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->collider, wall);
+            EXPECT_EQ(hit->user, 1u);
+            ++wallHits;
+        } else if (std::abs(angle) >= 6 && std::abs(angle) <= 9) {
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->collider, sphere);
+            ++sphereHits;
+        } else if (std::abs(angle) >= 11) {
+            EXPECT_FALSE(hit) << "nothing else but the disabled post and the trigger out there";
+        }
+    }
+    EXPECT_EQ(wallHits, 10);  // 0 twice, then +-1 .. +-4
+    EXPECT_EQ(sphereHits, 8);
+
+    std::optional<RayHit> ahead = world.RayCast(origin, glm::vec3(0, 0, 1), 10);
+    ASSERT_TRUE(ahead);
+    EXPECT_NEAR(ahead->distance, 3.0f, 1e-5f);
+    EXPECT_NEAR(ahead->point.z, 3.0f, 1e-5f);
+    EXPECT_NEAR(ahead->normal.z, -1.0f, 1e-5f);
+    EXPECT_FALSE(world.RayCast(origin, glm::vec3(0, 0, 1), 2.9f)) << "beyond the ray's length";
+
+    const glm::vec3 towardField = Yaw(-15) * glm::vec3(0, 0, 1);
+    EXPECT_FALSE(world.RayCast(origin, towardField, 10));
+    std::optional<RayHit> seen = world.RayCast(origin, towardField, 10, QueryTriggers::Include);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->collider, trigger);
+    EXPECT_FALSE(world.RayCast(origin, Yaw(15) * glm::vec3(0, 0, 1), 10, QueryTriggers::Include));
+
+    world.SetColliderEnabled(disabled, true);
+    std::optional<RayHit> post15 = world.RayCast(origin, Yaw(15) * glm::vec3(0, 0, 1), 10);
+    ASSERT_TRUE(post15);
+    EXPECT_EQ(post15->collider, disabled);
+}
+
+TEST(RayCast, AllHitsComeNearestFirstAndFitTheBuffer) {
+    PhysicsWorld world;
+    ColliderId far = StaticBox(world, glm::vec3(0, 0, 6), glm::vec3(1));
+    ColliderId near = StaticBox(world, glm::vec3(0, 0, 2), glm::vec3(1));
+    ColliderId middle = StaticBox(world, glm::vec3(0, 0, 4), glm::vec3(1));
+    std::array<RayHit, 4> hits;
+    ASSERT_EQ(world.RayCastAll(glm::vec3(0), glm::vec3(0, 0, 1), 10, hits), 3u);
+    EXPECT_EQ(hits[0].collider, near);
+    EXPECT_EQ(hits[1].collider, middle);
+    EXPECT_EQ(hits[2].collider, far);
+    std::array<RayHit, 2> two;
+    ASSERT_EQ(world.RayCastAll(glm::vec3(0), glm::vec3(0, 0, 1), 10, two), 2u);
+    EXPECT_EQ(two[0].collider, near);
+    EXPECT_EQ(two[1].collider, middle);
+}
+
+struct ShapeCase {
+    const char* name;
+    ColliderDesc desc;
+    bool onBody;  // the collider's pose is then relative to a body at (0, 0, 5) yawed 90
+    glm::vec3 origin;
+    glm::vec3 direction;
+    bool hits;
+    float distance;
+    glm::vec3 normal;
+};
+
+ColliderDesc Posed(ColliderDesc d, glm::vec3 position, glm::quat rotation = glm::quat(1, 0, 0, 0),
+                   glm::vec3 scale = glm::vec3(1)) {
+    d.pose = {position, rotation};
+    d.scale = scale;
+    return d;
+}
+
+class RayShape : public ::testing::TestWithParam<ShapeCase> {};
+
+TEST_P(RayShape, MeetsTheSurfaceExactly) {
+    const ShapeCase& c = GetParam();
+    PhysicsWorld world;
+    ColliderDesc d = c.desc;
+    if (c.onBody) {
+        BodyDesc b;
+        b.useGravity = false;
+        b.pose = {glm::vec3(0, 0, 5), Yaw(90)};
+        d.body = world.CreateBody(b);
+    }
+    ColliderId id = world.CreateCollider(d);
+    std::optional<RayHit> hit = world.RayCast(c.origin, c.direction, 20);
+    ASSERT_EQ(hit.has_value(), c.hits);
+    if (!hit) return;
+    EXPECT_EQ(hit->collider, id);
+    EXPECT_NEAR(hit->distance, c.distance, 1e-4f);
+    EXPECT_NEAR(hit->normal.x, c.normal.x, 1e-4f);
+    EXPECT_NEAR(hit->normal.y, c.normal.y, 1e-4f);
+    EXPECT_NEAR(hit->normal.z, c.normal.z, 1e-4f);
+}
+
+const glm::vec3 kForward(0, 0, 1);
+
+const glm::quat kNoTurn(1, 0, 0, 0);
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, RayShape,
+    ::testing::Values(
+        ShapeCase{"BoxFace", Posed(ColliderDesc::Box({}, {2, 2, 2}), {0, 0, 5}), false, {}, kForward, true, 4,
+                  {0, 0, -1}},
+        ShapeCase{"BoxFromInsideMisses", Posed(ColliderDesc::Box({}, {2, 2, 2}), {0, 0, 0.5f}), false, {},
+                  kForward, false, 0, {}},
+        ShapeCase{"BoxScaledAndCentred",
+                  Posed(ColliderDesc::Box({0, 0, 1}, {1, 1, 1}), {0, 0, 5}, kNoTurn, {1, 1, 2}), false, {},
+                  kForward, true, 6, {0, 0, -1}},
+        // Yawed 30 degrees: the ray meets the face that looks along -z turned by 30.
+        ShapeCase{"BoxRotated", Posed(ColliderDesc::Box({}, {2, 2, 2}), {0, 0, 5}, Yaw(30)), false, {},
+                  kForward, true, 5 - 2 / std::sqrt(3.0f), {-0.5f, 0, -0.8660254f}},
+        ShapeCase{"SphereScaledByLargestAxis",
+                  Posed(ColliderDesc::Sphere({}, 0.5f), {0, 0, 5}, kNoTurn, {1, 3, 2}), false, {}, kForward,
+                  true, 3.5f, {0, 0, -1}},
+        ShapeCase{"SphereGrazedMisses", Posed(ColliderDesc::Sphere({}, 1), {1.01f, 0, 5}), false, {},
+                  kForward, false, 0, {}},
+        ShapeCase{"CapsuleSide", Posed(ColliderDesc::Capsule({}, 0.5f, 3), {0, 0, 5}), false, {0, 1, 0},
+                  kForward, true, 4.5f, {0, 0, -1}},
+        ShapeCase{"CapsuleCapFromAbove", Posed(ColliderDesc::Capsule({}, 0.5f, 3), {0, 0, 5}), false,
+                  {0, 5, 5}, {0, -1, 0}, true, 3.5f, {0, 1, 0}},
+        ShapeCase{"CapsuleFromInsideMisses", Posed(ColliderDesc::Capsule({}, 0.5f, 3), {0, 0, 0}), false,
+                  {0, 1.2f, 0}, kForward, false, 0, {}},
+        // Relative to the body: 1 along the body's forward, which is world +x.
+        ShapeCase{"OnABody", Posed(ColliderDesc::Box({}, {1, 1, 1}), {0, 0, 1}), true, {5, 0, 5}, {-1, 0, 0},
+                  true, 3.5f, {1, 0, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RayCast, ScaleChangeTakesEffectAtOnce) {
+    PhysicsWorld world;
+    ColliderId ball = world.CreateCollider(Posed(ColliderDesc::Sphere({}, 0.5f), {0, 0, 5}));
+    world.SetColliderScale(ball, glm::vec3(4));
+    std::optional<RayHit> hit = world.RayCast(glm::vec3(0), kForward, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 3.0f, 1e-4f);
+    world.SetColliderPose(ball, {glm::vec3(0, 0, 8), glm::quat(1, 0, 0, 0)});
+    hit = world.RayCast(glm::vec3(0), kForward, 10);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 6.0f, 1e-4f);
+}
+
+TEST(RayCast, SeesBodiesWhereTheyAreAfterAStep) {
+    PhysicsWorld world;
+    BodyDesc d;
+    d.useGravity = false;
+    BoxBody box = AddBoxBody(world, glm::vec3(0, 0, 5), 1, 0, d);
+    world.SetVelocity(box.body, glm::vec3(0, 0, 50));  // one step: 1 further
+    world.Step();
+    std::optional<RayHit> hit = world.RayCast(glm::vec3(0), kForward, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 5.5f, 1e-4f);
+    world.SetPose(box.body, {glm::vec3(0, 0, 2), glm::quat(1, 0, 0, 0)});
+    hit = world.RayCast(glm::vec3(0), kForward, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace herd
