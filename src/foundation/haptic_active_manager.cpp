@@ -1,0 +1,20 @@
+#include "foundation/haptic_active_manager.h"
+
+#include "foundation/singleton.h"
+#include "platform/services/haptics.h"
+
+namespace herd {
+
+void HapticActiveManager::Awake() { RegisterKeepFirst(*this, Singleton); }
+
+void HapticActiveManager::Start() {
+    if (Singleton.Get() != this) return;  // a duplicate on its way out
+    GetWorld().DontDestroyOnLoad(GetGameObject());
+}
+
+void HapticActiveManager::Impact() {
+    if (!_isActivated) return;
+    HapticFeedback::Current().Impact(HapticImpact::Light);
+}
+
+}  // namespace herd

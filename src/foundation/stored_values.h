@@ -1,0 +1,107 @@
+#pragma once
+// Values kept between runs, one small static class per value. Nothing is cached: every
+// read goes to the settings store and every write goes straight to it.
+#include <string>
+#include <string_view>
+
+#include "stage/animal_type.h"
+
+namespace herd {
+
+namespace stored_value_detail {
+int ReadInt(std::string_view key, int defaultValue);
+void WriteInt(std::string_view key, int value);
+}  // namespace stored_value_detail
+
+// Coins owned by the player.
+class TotalCoin {
+public:
+    static int Value() { return stored_value_detail::ReadInt(KEY, defaultValue); }
+    static void SetValue(int value) { stored_value_detail::WriteInt(KEY, value); }
+
+private:
+    static constexpr std::string_view KEY = "TotalCoin";
+    static constexpr int defaultValue = 0;
+};
+
+// The last level cleared; the level being played is this + 1.
+class ClearedLevel {
+public:
+    static int Value() { return stored_value_detail::ReadInt(key, defaultValue); }
+    static void SetValue(int value) { stored_value_detail::WriteInt(key, value); }
+
+private:
+    static constexpr std::string_view key = "ClearedLevel";
+    static constexpr int defaultValue = 0;
+};
+
+// Town room items bought so far.
+class RoomLevel {
+public:
+    static int Value() { return stored_value_detail::ReadInt(KEY, defaultValue); }
+    static void SetValue(int value) { stored_value_detail::WriteInt(KEY, value); }
+
+private:
+    static constexpr std::string_view KEY = "RoomLevel";
+    static constexpr int defaultValue = 0;
+};
+
+// The settings panel's sound switch. Only a stored 1 reads as on.
+class SoundActive {
+public:
+    static bool Value() { return isActive(stored_value_detail::ReadInt(KEY, defaultValue)); }
+    static void SetValue(bool value) { stored_value_detail::WriteInt(KEY, ActiveStateNum(value)); }
+    static bool isActive(int number) { return number == TRUE_NUM; }
+    static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }
+
+private:
+    static constexpr std::string_view KEY = "SoundActive";
+    static constexpr int TRUE_NUM = 1;
+    static constexpr int FALSE_NUM = 0;
+    static constexpr int defaultValue = TRUE_NUM;
+};
+
+// The settings panel's vibration switch. Only a stored 1 reads as on.
+class VibrationActive {
+public:
+    static bool Value() { return isActive(stored_value_detail::ReadInt(KEY, defaultValue)); }
+    static void SetValue(bool value) { stored_value_detail::WriteInt(KEY, ActiveStateNum(value)); }
+    static bool isActive(int number) { return number == TRUE_NUM; }
+    static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }
+
+private:
+    static constexpr std::string_view KEY = "VibrationActive";
+    static constexpr int TRUE_NUM = 1;
+    static constexpr int FALSE_NUM = 0;
+    static constexpr int defaultValue = TRUE_NUM;
+};
+
+// Whether the follow link was tapped and its one-time gift paid.
+class InstagramFollowButtonTapped {
+public:
+    static bool Value() { return isActive(stored_value_detail::ReadInt(KEY, defaultValue)); }
+    static void SetValue(bool value) { stored_value_detail::WriteInt(KEY, ActiveStateNum(value)); }
+    static bool isActive(int number) { return number == TRUE_NUM; }
+    static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }
+
+private:
+    static constexpr std::string_view KEY = "InstagramFollowButtonTapped";
+    static constexpr int TRUE_NUM = 1;
+    static constexpr int FALSE_NUM = 0;
+    static constexpr int defaultValue = FALSE_NUM;
+};
+
+// Animals saved in total, per kind, under "SavedAnimalCount_" + the kind's number.
+class SavedAnimalCount {
+public:
+    // Logs "add save count: Dog, 2".
+    static void AddCount(AnimalType animalType);
+    static int GetValue(AnimalType animalType);
+
+private:
+    static std::string KeyOf(AnimalType animalType);
+    static constexpr std::string_view key = "SavedAnimalCount_";
+    static constexpr int defaultValue = 0;
+};
+
+}  // namespace herd

@@ -1,0 +1,37 @@
+#include "town/town_shop_calculator.h"
+
+#include "foundation/singleton.h"
+#include "foundation/stored_values.h"
+#include "foundation/total_coin_observer.h"
+#include "platform/core/settings_store.h"
+
+namespace herd {
+
+void TownShopCalculator::Awake() { RegisterKeepFirst(*this, Singleton, true); }
+
+int TownShopCalculator::CalcNeedCoin() const { return ForDebug ? 1 : CoinRate * (RoomLevel::Value() + 1); }
+
+int TownShopCalculator::CalcNeedCoin(int level) const { return level * CoinRate; }
+
+bool TownShopCalculator::CanBuy() const {
+    // The wallet stores every change at once, so without one the stored total is the same.
+    const TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get();
+    const int coins = wallet ? wallet->Coin.Value() : TotalCoin::Value();
+    return coins >= CalcNeedCoin() && RoomLevel::Value() < ItemCount();
+}
+
+bool TownShopCalculator::IsCompleted() const { return RoomLevel::Value() >= ItemCount(); }
+
+int TownShopCalculator::ItemCount() const {
+    return static_cast<int>(SettingsStore::Current().GetInt(ITEM_COUNT_KEY, DEFAULT_ITEM_COUNT));
+}
+
+void TownShopCalculator::SetItemCount(int count) { SettingsStore::Current().SetInt(ITEM_COUNT_KEY, count); }
+
+void TownShopCalculator::SetShopBtnIsShown(bool isShown) {
+    SettingsStore::Current().SetInt(SHOP_BTN_SHOWN_KEY, isShown ? 1 : 0);
+}
+
+bool TownShopCalculator::GetShopBtnIsShown() { return SettingsStore::Current().GetInt(SHOP_BTN_SHOWN_KEY, 0) == 1; }
+
+}  // namespace herd
