@@ -1,0 +1,34 @@
+#include "platform/ui/button.h"
+
+namespace herd {
+
+void Button::SetInteractable(bool interactable) {
+    interactable_ = interactable;
+    if (!interactable) held_ = false;
+}
+
+ButtonLook Button::Look() const {
+    if (!interactable_) return ButtonLook::Disabled;
+    return IsPressed() ? ButtonLook::Pressed : ButtonLook::Normal;
+}
+
+void Button::OnPointerDown(const PointerData&) {
+    if (interactable_) held_ = true;
+}
+
+void Button::OnPointerUp(const PointerData&) { held_ = false; }
+
+void Button::OnPointerClick(const PointerData&) {
+    if (interactable_ && IsActiveAndEnabled()) OnClick.Raise();
+}
+
+void Button::OnPointerEnter(const PointerData&) { over_ = true; }
+
+void Button::OnPointerExit(const PointerData&) { over_ = false; }
+
+void Button::OnDisable() {
+    held_ = false;
+    over_ = false;
+}
+
+}  // namespace herd

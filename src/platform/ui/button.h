@@ -1,0 +1,39 @@
+#pragma once
+// A clickable element: OnClick is raised when the pointer goes down and comes up on the
+// button while it is interactable. Its graphic (on the same object) is drawn with the
+// button's look: pressed while held with the pointer over it, disabled while not
+// interactable.
+#include "platform/core/component.h"
+#include "platform/core/event.h"
+#include "platform/ui/pointer_handler.h"
+#include "platform/ui/ui_draw_list.h"
+
+namespace herd {
+
+class Button : public Component, public PointerHandler {
+public:
+    Button() = default;
+    // A copy keeps the settings; listeners stay with the original.
+    Button(const Button& other) : Component(other), PointerHandler(other), interactable_(other.interactable_) {}
+
+    Event<> OnClick;
+
+    bool Interactable() const { return interactable_; }
+    void SetInteractable(bool interactable);
+    bool IsPressed() const { return held_ && over_; }
+    ButtonLook Look() const;
+
+    void OnPointerDown(const PointerData& data) override;
+    void OnPointerUp(const PointerData& data) override;
+    void OnPointerClick(const PointerData& data) override;
+    void OnPointerEnter(const PointerData& data) override;
+    void OnPointerExit(const PointerData& data) override;
+    void OnDisable() override;
+
+private:
+    bool interactable_ = true;
+    bool held_ = false;
+    bool over_ = false;
+};
+
+}  // namespace herd

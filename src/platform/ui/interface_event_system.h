@@ -1,0 +1,61 @@
+#pragma once
+// Routes the world's pointer events to interface elements (see pointer_handler.h for who
+// hears what). The first canvas of a world creates the one event system, on an object
+// that survives scene loads, and it installs itself as the input's pointer router.
+//
+// The element under the pointer is the topmost one that catches it: later canvases in
+// drawing order first (higher sort order), and within a canvas later siblings before
+// earlier ones and children before their parent. Inactive elements, elements without
+// the raycast flag and elements that neither show an enabled graphic nor handle pointer
+// events let the pointer through.
+#include <array>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/input.h"
+#include "platform/ui/pointer_handler.h"
+
+namespace herd {
+
+class Canvas;
+class GameObject;
+class RectTransform;
+class World;
+
+class InterfaceEventSystem : public Component, public PointerRouter {
+public:
+    InterfaceEventSystem() { canvases_.reserve(8); }
+    InterfaceEventSystem(const InterfaceEventSystem&) = delete;
+
+    // The world's event system, made on first use.
+    static InterfaceEventSystem& Ensure(World& world);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void Route(const PointerEvent& event) override;
+    bool IsOverElement(glm::vec2 position) const override { return Raycast(position) != nullptr; }
+    // The topmost element that catches the pointer at a screen position, or null.
+    RectTransform* Raycast(glm::vec2 position) const;
+
+private:
+    struct PointerState {
+        bool down = false;
+        Ref<RectTransform> hovered;
+        Ref<GameObject> pressTarget;
+        glm::vec2 position{0.0f};
+        glm::vec2 pressPosition{0.0f};
+    };
+
+    PointerState& StateOf(int pointerId);
+    void UpdateHover(PointerState& state, RectTransform* hit, const PointerData& data);
+
+    static constexpr int kMaxPointers = 5;
+    std::array<PointerState, kMaxPointers> pointers_;
+    mutable std::vector<Canvas*> canvases_;
+};
+
+}  // namespace herd
