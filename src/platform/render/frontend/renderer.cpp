@@ -1,0 +1,726 @@
+#include "platform/render/frontend/renderer.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+#include <vector>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/log.h"
+#include "platform/render/frontend/window.h"
+#include "platform/render/model_pose.h"
+#include "platform/render/primitive_mesh.h"
+
+namespace herd {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr const char* kFonts[] = {
+    "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+};
+constexpr float kFontPixels = 48.0f;
+constexpr int kMeshCount = 2 * kPrimitiveShapeCount;
+// Parts smaller than this (world units) are drawn with the coarse meshes.
+constexpr float kCoarseBelow = 0.16f;
+
+const char* kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 iRow0;  // the model matrix's top three rows
+layout(location = 3) in vec4 iRow1;
+layout(location = 4) in vec4 iRow2;
+layout(location = 5) in vec3 iNormal0;
+layout(location = 6) in vec3 iNormal1;
+layout(location = 7) in vec3 iNormal2;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec3 iEmission;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec4 vColor;
+out vec3 vEmission;
+void main() {
+    vec4 p = vec4(aPos, 1.0);
+    vec4 world = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+    vWorld = world.xyz;
+    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+    vColor = iColor;
+    vEmission = iEmission;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec3 vWorld;
+in vec4 vColor;
+in vec3 vEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    // Wrapped diffuse keeps the shadow side soft, as a toy-like look wants.
+    float diffuse = max((dot(n, -uLightDir) + 0.25) / 1.25, 0.0);
+    vec3 toEye = normalize(uCameraPos - vWorld);
+    float edge = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = edge * edge * edge * 0.18;
+    fragColor = vec4(vColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim) + vEmission, vColor.a);
+}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kSkyVertex = R"(#version 330 core
+out float vHeight;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vHeight = p.y * 0.5 + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in float vHeight;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() { fragColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
+)";
+
+GLuint CompileShader(GLenum type, const char* source, const char* name) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        Log::Error(std::string("renderer: shader ") + name + " does not compile: " + log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint LinkProgram(const char* vertex, const char* fragment, const char* name) {
+    const GLuint vs = CompileShader(GL_VERTEX_SHADER, vertex, name);
+    const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, fragment, name);
+    if (!vs || !fs) return 0;
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        Log::Error(std::string("renderer: shader ") + name + " does not link: " + log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+struct Instance {
+    glm::vec4 rows[3];  // an affine model matrix, row by row
+    glm::vec3 normal0;
+    glm::vec3 normal1;
+    glm::vec3 normal2;
+    glm::vec4 color;
+    glm::vec3 emission;
+};
+
+struct FlatVertex {
+    glm::vec3 position;
+    glm::vec4 color;
+};
+
+struct ShapeMesh {
+    GLuint vao = 0;
+    GLuint vertices = 0;
+    GLuint indices = 0;
+    GLsizei indexCount = 0;
+};
+
+ImU32 ToImColor(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
+
+}  // namespace
+
+struct Renderer::Impl {
+    Window* window = nullptr;
+    GLuint litProgram = 0;
+    GLuint flatProgram = 0;
+    GLuint skyProgram = 0;
+    GLuint skyVao = 0;
+    GLuint instanceBuffer = 0;
+    GLuint flatVao = 0;
+    GLuint flatBuffer = 0;
+    // Two resolutions per shape: mesh index = shape * 2 + (coarse ? 1 : 0).
+    std::array<ShapeMesh, kMeshCount> shapes;
+    std::array<std::vector<Instance>, kMeshCount> instances;
+    std::vector<Instance> allInstances;
+    std::vector<glm::mat4> partMatrices;
+    std::vector<FlatVertex> decals;  // shadows, sectors and trails, on the ground
+    std::vector<FlatVertex> sprites;  // particles, drawn last
+    ImFont* font = nullptr;
+    ImGuiContext* imgui = nullptr;
+    bool imguiBackend = false;
+
+    // Uniform locations.
+    GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
+    GLint flatViewProj = -1;
+    GLint skyTop = -1, skyBottom = -1;
+
+    ~Impl();
+    bool Init();
+    void AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color, const glm::vec3& emission);
+    void CollectModels(const SceneDrawList& scene);
+    void CollectDecals(const SceneDrawList& scene);
+    void CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up);
+    void DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats);
+    void DrawUi(const UiDrawList& ui, const glm::ivec2& size, RenderStats& stats);
+};
+
+Renderer::Impl::~Impl() {
+    if (imguiBackend) ImGui_ImplOpenGL3_Shutdown();
+    if (imgui) ImGui::DestroyContext(imgui);
+    for (ShapeMesh& s : shapes) {
+        glDeleteVertexArrays(1, &s.vao);
+        glDeleteBuffers(1, &s.vertices);
+        glDeleteBuffers(1, &s.indices);
+    }
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &flatBuffer);
+    glDeleteVertexArrays(1, &flatVao);
+    glDeleteVertexArrays(1, &skyVao);
+    glDeleteProgram(litProgram);
+    glDeleteProgram(flatProgram);
+    glDeleteProgram(skyProgram);
+}
+
+bool Renderer::Impl::Init() {
+    litProgram = LinkProgram(kLitVertex, kLitFragment, "lit");
+    flatProgram = LinkProgram(kFlatVertex, kFlatFragment, "flat");
+    skyProgram = LinkProgram(kSkyVertex, kSkyFragment, "sky");
+    if (!litProgram || !flatProgram || !skyProgram) return false;
+    litViewProj = glGetUniformLocation(litProgram, "uViewProj");
+    litLightDir = glGetUniformLocation(litProgram, "uLightDir");
+    litLightColor = glGetUniformLocation(litProgram, "uLightColor");
+    litSky = glGetUniformLocation(litProgram, "uAmbientSky");
+    litGround = glGetUniformLocation(litProgram, "uAmbientGround");
+    litCamera = glGetUniformLocation(litProgram, "uCameraPos");
+    flatViewProj = glGetUniformLocation(flatProgram, "uViewProj");
+    skyTop = glGetUniformLocation(skyProgram, "uTop");
+    skyBottom = glGetUniformLocation(skyProgram, "uBottom");
+
+    glGenBuffers(1, &instanceBuffer);
+    for (int i = 0; i < kMeshCount; ++i) {
+        const MeshData mesh = BuildPrimitive(static_cast<PrimitiveShape>(i / 2), i % 2 == 1);
+        std::vector<float> interleaved;
+        interleaved.reserve(mesh.positions.size() * 6);
+        for (size_t v = 0; v < mesh.positions.size(); ++v) {
+            interleaved.insert(interleaved.end(), {mesh.positions[v].x, mesh.positions[v].y, mesh.positions[v].z,
+                                                   mesh.normals[v].x, mesh.normals[v].y, mesh.normals[v].z});
+        }
+        ShapeMesh& s = shapes[i];
+        glGenVertexArrays(1, &s.vao);
+        glBindVertexArray(s.vao);
+        glGenBuffers(1, &s.vertices);
+        glBindBuffer(GL_ARRAY_BUFFER, s.vertices);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(interleaved.size() * sizeof(float)), interleaved.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glGenBuffers(1, &s.indices);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        s.indexCount = static_cast<GLsizei>(mesh.indices.size());
+        for (GLuint a = 2; a <= 9; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    }
+    glGenVertexArrays(1, &flatVao);
+    glBindVertexArray(flatVao);
+    glGenBuffers(1, &flatBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(FlatVertex), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
+                          reinterpret_cast<void*>(offsetof(FlatVertex, color)));
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(0);
+
+    for (auto& list : instances) list.reserve(1024);
+    allInstances.reserve(4096);
+    partMatrices.resize(64);
+    decals.reserve(8192);
+    sprites.reserve(8192);
+
+    IMGUI_CHECKVERSION();
+    imgui = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    for (const char* path : kFonts) {
+        std::error_code ec;
+        if (!std::filesystem::exists(path, ec)) continue;
+        font = io.Fonts->AddFontFromFileTTF(path, kFontPixels);
+        if (font) break;
+    }
+    if (!font) {
+        Log::Warning("renderer: no rounded font found, using the built-in one");
+        font = io.Fonts->AddFontDefault();
+    }
+    imguiBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!imguiBackend) {
+        Log::Error("renderer: the 2D layer could not start");
+        return false;
+    }
+    return true;
+}
+
+void Renderer::Impl::AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color,
+                                 const glm::vec3& emission) {
+    const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
+    const float size = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
+                                 glm::length(glm::vec3(m[2]))});
+    const int mesh = static_cast<int>(shape) * 2 + (size < kCoarseBelow ? 1 : 0);
+    const glm::mat4 t = glm::transpose(m);
+    instances[mesh].push_back({{t[0], t[1], t[2]}, n[0], n[1], n[2], color, emission});
+}
+
+void Renderer::Impl::CollectModels(const SceneDrawList& scene) {
+    for (auto& list : instances) list.clear();
+    const auto materials = scene.Materials();
+    for (const ModelDraw& draw : scene.Models()) {
+        const ModelDef& model = *draw.model;
+        if (partMatrices.size() < model.parts.size()) partMatrices.resize(model.parts.size());
+        PoseModel(model, draw.pose.layerCount > 0 ? &draw.pose : nullptr, partMatrices);
+        for (size_t i = 0; i < model.parts.size(); ++i) {
+            const ModelPart& part = model.parts[i];
+            const size_t slot = draw.firstMaterial + static_cast<size_t>(part.materialSlot);
+            const MaterialSample m = slot < materials.size() ? materials[slot] : MaterialSample{};
+            AddInstance(part.shape, draw.world * partMatrices[i], m.color, m.emission);
+        }
+    }
+    for (const PrimitiveDraw& p : scene.Primitives()) {
+        AddInstance(p.shape, p.world, p.material.color, p.material.emission);
+    }
+    for (const ParticleDraw& p : scene.Particles()) {
+        if (p.shape != ParticleShape::Coin) continue;
+        // A coin stands on its edge and spins about the vertical.
+        const glm::mat4 m = glm::translate(glm::mat4(1.0f), p.position) *
+                            glm::rotate(glm::mat4(1.0f), p.rotation, glm::vec3(0, 1, 0)) *
+                            glm::rotate(glm::mat4(1.0f), kPi / 2, glm::vec3(1, 0, 0)) *
+                            glm::scale(glm::mat4(1.0f), glm::vec3(p.size, p.size * 0.18f, p.size));
+        AddInstance(PrimitiveShape::Cylinder, m, p.color, glm::vec3(p.color) * 0.25f);
+    }
+}
+
+void Renderer::Impl::CollectDecals(const SceneDrawList& scene) {
+    decals.clear();
+    auto tri = [&](const glm::vec3& a, const glm::vec4& ca, const glm::vec3& b, const glm::vec4& cb,
+                   const glm::vec3& c, const glm::vec4& cc) {
+        decals.push_back({a, ca});
+        decals.push_back({b, cb});
+        decals.push_back({c, cc});
+    };
+    for (const BlobShadowDraw& s : scene.BlobShadows()) {
+        constexpr int kSegments = 16;
+        const glm::vec3 centre = s.centre + glm::vec3(0, 0.012f, 0);
+        const glm::vec4 inner{0.05f, 0.06f, 0.12f, s.opacity};
+        const glm::vec4 mid{0.05f, 0.06f, 0.12f, s.opacity * 0.8f};
+        const glm::vec4 outer{0.05f, 0.06f, 0.12f, 0.0f};
+        for (int i = 0; i < kSegments; ++i) {
+            const float a0 = 2 * kPi * i / kSegments;
+            const float a1 = 2 * kPi * (i + 1) / kSegments;
+            const glm::vec3 d0{std::cos(a0), 0, std::sin(a0)};
+            const glm::vec3 d1{std::cos(a1), 0, std::sin(a1)};
+            const glm::vec3 m0 = centre + d0 * s.radius * 0.6f;
+            const glm::vec3 m1 = centre + d1 * s.radius * 0.6f;
+            const glm::vec3 o0 = centre + d0 * s.radius;
+            const glm::vec3 o1 = centre + d1 * s.radius;
+            tri(centre, inner, m0, mid, m1, mid);
+            tri(m0, mid, o0, outer, o1, outer);
+            tri(m0, mid, o1, outer, m1, mid);
+        }
+    }
+    for (const SectorDraw& s : scene.Sectors()) {
+        const int segments = std::clamp(static_cast<int>(s.angle / 4.0f), 4, 90);
+        const glm::vec3 centre = s.centre + glm::vec3(0, 0.01f, 0);
+        const float fill = std::clamp(s.fill, 0.0f, 1.0f);
+        const glm::vec4 strong = s.color;
+        const glm::vec4 faint{s.color.r, s.color.g, s.color.b, s.color.a * 0.45f};
+        const glm::vec4 rim{s.color.r, s.color.g, s.color.b, std::min(1.0f, s.color.a * 1.8f)};
+        for (int i = 0; i < segments; ++i) {
+            // Yaw 0 faces +z and positive yaw turns toward +x.
+            const float y0 = glm::radians(s.yaw - s.angle * 0.5f + s.angle * i / segments);
+            const float y1 = glm::radians(s.yaw - s.angle * 0.5f + s.angle * (i + 1) / segments);
+            const glm::vec3 d0{std::sin(y0), 0, std::cos(y0)};
+            const glm::vec3 d1{std::sin(y1), 0, std::cos(y1)};
+            const float rf = s.radius * fill;
+            const float rr = s.radius * 0.94f;
+            if (fill > 0.0f) tri(centre, strong, centre + d0 * rf, strong, centre + d1 * rf, strong);
+            if (fill < 0.94f) {
+                tri(centre + d0 * rf, faint, centre + d0 * rr, faint, centre + d1 * rr, faint);
+                tri(centre + d0 * rf, faint, centre + d1 * rr, faint, centre + d1 * rf, faint);
+            }
+            tri(centre + d0 * rr, rim, centre + d0 * s.radius, rim, centre + d1 * s.radius, rim);
+            tri(centre + d0 * rr, rim, centre + d1 * s.radius, rim, centre + d1 * rr, rim);
+        }
+    }
+    const auto points = scene.TrailPoints();
+    for (const TrailDraw& t : scene.Trails()) {
+        const glm::vec3* p = points.data() + t.firstPoint;
+        const uint32_t n = t.pointCount;
+        glm::vec3 prevL{0.0f};
+        glm::vec3 prevR{0.0f};
+        glm::vec4 prevC{0.0f};
+        for (uint32_t i = 0; i < n; ++i) {
+            const glm::vec3 tangent = p[std::min(i + 1, n - 1)] - p[i > 0 ? i - 1 : 0];
+            glm::vec3 side{tangent.z, 0.0f, -tangent.x};
+            const float len = glm::length(side);
+            side = len > 1e-5f ? side / len : glm::vec3(1, 0, 0);
+            // The tail narrows and fades toward the oldest point.
+            const float k = n > 1 ? static_cast<float>(i) / (n - 1) : 1.0f;
+            const glm::vec3 base = p[i] + glm::vec3(0, 0.02f, 0);
+            const glm::vec3 l = base - side * (t.width * 0.5f * (0.3f + 0.7f * k));
+            const glm::vec3 r = base + side * (t.width * 0.5f * (0.3f + 0.7f * k));
+            const glm::vec4 c{t.color.r, t.color.g, t.color.b, t.color.a * k};
+            if (i > 0) {
+                tri(prevL, prevC, l, c, r, c);
+                tri(prevL, prevC, r, c, prevR, prevC);
+            }
+            prevL = l;
+            prevR = r;
+            prevC = c;
+        }
+    }
+}
+
+void Renderer::Impl::CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up) {
+    sprites.clear();
+    for (const ParticleDraw& p : scene.Particles()) {
+        if (p.shape == ParticleShape::Coin) continue;
+        glm::vec3 u = right;
+        glm::vec3 v = up;
+        if (p.alignment == ParticleAlignment::Ground) {
+            u = {1, 0, 0};
+            v = {0, 0, 1};
+        }
+        const float c = std::cos(p.rotation);
+        const float s = std::sin(p.rotation);
+        const glm::vec3 ru = (u * c + v * s) * (p.size * 0.5f);
+        const glm::vec3 rv = (v * c - u * s) * (p.size * 0.5f);
+        const glm::vec3 centre = p.position + (p.alignment == ParticleAlignment::Ground ? glm::vec3(0, 0.015f, 0) : glm::vec3(0));
+        const bool star = p.shape == ParticleShape::Star;
+        const int points = star ? 8 : 10;
+        const glm::vec4 rim = star ? p.color : glm::vec4(p.color.r, p.color.g, p.color.b, 0.0f);
+        for (int i = 0; i < points; ++i) {
+            const float a0 = 2 * kPi * i / points;
+            const float a1 = 2 * kPi * (i + 1) / points;
+            // A star alternates long and short rays; a disc is soft toward its rim.
+            const float r0 = star ? (i % 2 == 0 ? 1.0f : 0.3f) : 1.0f;
+            const float r1 = star ? ((i + 1) % 2 == 0 ? 1.0f : 0.3f) : 1.0f;
+            sprites.push_back({centre, p.color});
+            sprites.push_back({centre + (ru * std::cos(a0) + rv * std::sin(a0)) * r0, rim});
+            sprites.push_back({centre + (ru * std::cos(a1) + rv * std::sin(a1)) * r1, rim});
+        }
+    }
+}
+
+void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats) {
+    if (vertices.empty()) return;
+    glUseProgram(flatProgram);
+    glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glBindVertexArray(flatVao);
+    glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FlatVertex)), vertices.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    stats.drawCalls += 1;
+    stats.triangles += static_cast<int>(vertices.size() / 3);
+}
+
+void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, RenderStats& stats) {
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
+    io.DeltaTime = 1.0f / 60.0f;
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui::NewFrame();
+    ImDrawList* dl = ImGui::GetForegroundDrawList();
+    const float h = static_cast<float>(size.y);
+    // The lists are in y-up pixels; ImGui's are y-down.
+    auto pt = [h](const glm::vec2& p) { return ImVec2(p.x, h - p.y); };
+    auto rectMin = [h](const UiRect& r) { return ImVec2(r.min.x, h - r.max.y); };
+    auto rectMax = [h](const UiRect& r) { return ImVec2(r.max.x, h - r.min.y); };
+    const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
+    // A fan from the centre through points on a shape's outline, without anti-aliasing
+    // so the wedges meet without seams.
+    auto radialFan = [&](const glm::vec2& centre, float startDeg, float sweepDeg, ImU32 color, auto&& outline) {
+        const int steps = std::max(2, static_cast<int>(std::abs(sweepDeg) / 4.0f));
+        dl->PrimReserve(steps * 3, steps + 2);
+        const ImDrawIdx base = static_cast<ImDrawIdx>(dl->_VtxCurrentIdx);
+        dl->PrimWriteVtx(pt(centre), white, color);
+        for (int i = 0; i <= steps; ++i) {
+            const float a = glm::radians(startDeg + sweepDeg * i / steps);
+            dl->PrimWriteVtx(pt(outline(glm::vec2(std::cos(a), std::sin(a)))), white, color);
+        }
+        for (int i = 0; i < steps; ++i) {
+            dl->PrimWriteIdx(base);
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 1 + i));
+            dl->PrimWriteIdx(static_cast<ImDrawIdx>(base + 2 + i));
+        }
+    };
+    int clipDepth = 0;
+    for (const UiCommand& c : ui.Commands()) {
+        const ImU32 color = ToImColor(c.color);
+        switch (c.kind) {
+            case UiCommandKind::Rect:
+                dl->AddRectFilled(rectMin(c.rect), rectMax(c.rect), color, c.radius);
+                break;
+            case UiCommandKind::RectOutline:
+                dl->AddRect(rectMin(c.rect), rectMax(c.rect), color, c.radius, 0, c.thickness);
+                break;
+            case UiCommandKind::Image: {
+                const float amount = c.fill.amount;
+                if (amount <= 0.0f) break;
+                if (c.fill.method == UiFill::Radial) {
+                    const glm::vec2 centre = c.rect.Center();
+                    const glm::vec2 half = 0.5f * c.rect.Size();
+                    const float start = c.fill.origin == UiFillOrigin::Bottom ? -90.0f
+                                        : c.fill.origin == UiFillOrigin::Right ? 0.0f
+                                        : c.fill.origin == UiFillOrigin::Top  ? 90.0f
+                                                                              : 180.0f;
+                    const float sweep = (c.fill.clockwise ? -360.0f : 360.0f) * amount;
+                    radialFan(centre, start, sweep, color, [&](glm::vec2 d) {
+                        // Where the ray from the centre leaves the rectangle.
+                        const float tx = std::abs(d.x) > 1e-6f ? half.x / std::abs(d.x) : FLT_MAX;
+                        const float ty = std::abs(d.y) > 1e-6f ? half.y / std::abs(d.y) : FLT_MAX;
+                        return centre + d * std::min(tx, ty);
+                    });
+                    break;
+                }
+                UiRect part = c.rect;
+                const glm::vec2 sz = c.rect.Size();
+                if (c.fill.method == UiFill::Horizontal) {
+                    if (c.fill.origin == UiFillOrigin::Right) part.min.x = c.rect.max.x - sz.x * amount;
+                    else part.max.x = c.rect.min.x + sz.x * amount;
+                } else {
+                    if (c.fill.origin == UiFillOrigin::Top) part.min.y = c.rect.max.y - sz.y * amount;
+                    else part.max.y = c.rect.min.y + sz.y * amount;
+                }
+                // Clipping the whole shape keeps its rounded corners where it is cut.
+                dl->PushClipRect(rectMin(part), rectMax(part), true);
+                dl->AddRectFilled(rectMin(c.rect), rectMax(c.rect), color, c.radius);
+                dl->PopClipRect();
+                break;
+            }
+            case UiCommandKind::Circle: {
+                const glm::vec2 centre = c.rect.min;
+                if (c.fill.amount >= 1.0f) {
+                    dl->AddCircleFilled(pt(centre), c.radius, color, 0);
+                } else if (c.fill.amount > 0.0f) {
+                    radialFan(centre, 90.0f, -360.0f * c.fill.amount, color,
+                              [&](glm::vec2 d) { return centre + d * c.radius; });
+                }
+                break;
+            }
+            case UiCommandKind::Line:
+                dl->AddLine(pt(c.rect.min), pt(c.rect.max), color, c.thickness);
+                break;
+            case UiCommandKind::Text: {
+                const std::string_view text = ui.TextOf(c);
+                const char* begin = text.data();
+                const char* end = text.data() + text.size();
+                const ImVec2 box = font->CalcTextSizeA(c.size, FLT_MAX, 0.0f, begin, end);
+                const ImVec2 topLeft(c.rect.min.x - c.pivot.x * box.x, h - c.rect.min.y - (1.0f - c.pivot.y) * box.y);
+                if (c.outlineWidth > 0.0f) {
+                    const ImU32 outline = ToImColor(c.outlineColor);
+                    const float w = c.outlineWidth;
+                    for (int i = 0; i < 8; ++i) {
+                        const float a = 2 * kPi * i / 8;
+                        dl->AddText(font, c.size, ImVec2(topLeft.x + w * std::cos(a), topLeft.y + w * std::sin(a)),
+                                    outline, begin, end);
+                    }
+                }
+                dl->AddText(font, c.size, topLeft, color, begin, end);
+                break;
+            }
+            case UiCommandKind::PushClip:
+                dl->PushClipRect(rectMin(c.rect), rectMax(c.rect), true);
+                ++clipDepth;
+                break;
+            case UiCommandKind::PopClip:
+                // An unmatched pop would trip ImGui's own checks; it is dropped instead.
+                if (clipDepth > 0) {
+                    dl->PopClipRect();
+                    --clipDepth;
+                }
+                break;
+        }
+    }
+    for (; clipDepth > 0; --clipDepth) dl->PopClipRect();
+    stats.uiCommands = static_cast<int>(ui.Commands().size());
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    stats.drawCalls += ImGui::GetDrawData()->CmdListsCount;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(Window& window) {
+    auto impl = std::make_unique<Impl>();
+    impl->window = &window;
+    if (!impl->Init()) return nullptr;
+    return std::unique_ptr<Renderer>(new Renderer(std::move(impl)));
+}
+
+Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Renderer::~Renderer() = default;
+
+glm::vec2 Renderer::MeasureText(std::string_view text, float size) const {
+    const ImVec2 box = impl_->font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    return {box.x, box.y};
+}
+
+void Renderer::Render(const SceneDrawList& scene, const UiDrawList& ui) {
+    Impl& r = *impl_;
+    stats_ = {};
+    const glm::ivec2 size = r.window->DrawableSize();
+    glViewport(0, 0, size.x, size.y);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(scene.sky.bottom.r, scene.sky.bottom.g, scene.sky.bottom.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const float aspect = size.y > 0 ? static_cast<float>(size.x) / size.y : 1.0f;
+    const glm::mat4 viewProj = scene.camera.ViewProjection(aspect);
+
+    r.CollectModels(scene);
+    r.allInstances.clear();
+    std::array<size_t, kMeshCount> first{};
+    for (int i = 0; i < kMeshCount; ++i) {
+        first[i] = r.allInstances.size();
+        r.allInstances.insert(r.allInstances.end(), r.instances[i].begin(), r.instances[i].end());
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The view flips z, which mirrors the winding: outward faces arrive clockwise.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+    if (!r.allInstances.empty()) {
+        glUseProgram(r.litProgram);
+        const Lighting& light = scene.lighting;
+        const glm::vec3 lightDir = glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction)
+                                                                        : glm::vec3(0, -1, 0);
+        glUniformMatrix4fv(r.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(r.litLightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(r.litLightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(r.litSky, 1, glm::value_ptr(light.ambientSky));
+        glUniform3fv(r.litGround, 1, glm::value_ptr(light.ambientGround));
+        glUniform3fv(r.litCamera, 1, glm::value_ptr(scene.camera.position));
+        glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.allInstances.size() * sizeof(Instance)),
+                     r.allInstances.data(), GL_STREAM_DRAW);
+        for (int i = 0; i < kMeshCount; ++i) {
+            const GLsizei count = static_cast<GLsizei>(r.instances[i].size());
+            if (count == 0) continue;
+            const ShapeMesh& s = r.shapes[i];
+            glBindVertexArray(s.vao);
+            const size_t base = first[i] * sizeof(Instance);
+            auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
+            for (GLuint row = 0; row < 3; ++row) {
+                glVertexAttribPointer(2 + row, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                                      at(offsetof(Instance, rows) + row * sizeof(glm::vec4)));
+            }
+            glVertexAttribPointer(5, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal0)));
+            glVertexAttribPointer(6, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal1)));
+            glVertexAttribPointer(7, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, normal2)));
+            glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
+            glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, emission)));
+            glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr, count);
+            stats_.drawCalls += 1;
+            stats_.instances += count;
+            stats_.triangles += count * s.indexCount / 3;
+        }
+    }
+
+    // The sky goes behind everything drawn so far; drawing it after the models lets the
+    // depth test skip the pixels they cover, which a software rasteriser feels.
+    if (scene.sky.top != scene.sky.bottom) {
+        glDisable(GL_CULL_FACE);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glUseProgram(r.skyProgram);
+        glUniform4fv(r.skyTop, 1, glm::value_ptr(scene.sky.top));
+        glUniform4fv(r.skyBottom, 1, glm::value_ptr(scene.sky.bottom));
+        glBindVertexArray(r.skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glDepthFunc(GL_LESS);
+        stats_.drawCalls += 1;
+    }
+
+    // Translucent layers: ground decals, then particles, tested against the scene's
+    // depth but not writing it.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    r.CollectDecals(scene);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -4.0f);
+    r.DrawFlat(r.decals, viewProj, stats_);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    r.CollectParticles(scene, scene.camera.Right(), scene.camera.Up());
+    r.DrawFlat(r.sprites, viewProj, stats_);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+
+    r.DrawUi(ui, size, stats_);
+}
+
+}  // namespace herd

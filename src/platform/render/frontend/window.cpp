@@ -1,0 +1,183 @@
+#include "platform/render/frontend/window.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+#include <SDL2/SDL.h>
+
+#include <cstring>
+
+#include "platform/core/log.h"
+
+namespace herd {
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+};
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        Log::Error(std::string("window: SDL could not start: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
+    if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    auto impl = std::make_unique<Impl>();
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    options.width, options.height, flags);
+    if (!impl->window) {
+        Log::Error(std::string("window: could not open a window: ") + SDL_GetError());
+        SDL_Quit();
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        Log::Error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        SDL_DestroyWindow(impl->window);
+        SDL_Quit();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    auto window = std::unique_ptr<Window>(new Window(std::move(impl)));
+    window->events_.reserve(64);
+    Log::Info("window: " + std::to_string(window->DrawableSize().x) + "x" + std::to_string(window->DrawableSize().y) +
+              " on " + window->GlRenderer());
+    return window;
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Window::~Window() {
+    SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+    SDL_Quit();
+}
+
+glm::ivec2 Window::DrawableSize() const {
+    int w = 0;
+    int h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return {w, h};
+}
+
+void Window::PushPointer(WindowEventType type, int x, int y, int button, bool pressed) {
+    // SDL reports window coordinates from the top; the game wants drawable pixels from
+    // the bottom.
+    int ww = 1;
+    int wh = 1;
+    SDL_GetWindowSize(impl_->window, &ww, &wh);
+    const glm::ivec2 drawable = DrawableSize();
+    const float sx = ww > 0 ? static_cast<float>(drawable.x) / ww : 1.0f;
+    const float sy = wh > 0 ? static_cast<float>(drawable.y) / wh : 1.0f;
+    WindowEvent e;
+    e.type = type;
+    e.position = {x * sx, drawable.y - y * sy};
+    e.button = button;
+    e.pressed = pressed;
+    events_.push_back(e);
+}
+
+const std::vector<WindowEvent>& Window::PollEvents() {
+    events_.clear();
+    auto setPaused = [&](bool paused) {
+        if (paused_ == paused) return;
+        paused_ = paused;
+        WindowEvent e;
+        e.type = paused ? WindowEventType::Pause : WindowEventType::Resume;
+        events_.push_back(e);
+    };
+    auto buttonIndex = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_MIDDLE ? 1 : 2; };
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                quitRequested_ = true;
+                events_.push_back({WindowEventType::Quit});
+                break;
+            case SDL_KEYDOWN:
+                if (ev.key.keysym.sym == SDLK_ESCAPE) {
+                    quitRequested_ = true;
+                    events_.push_back({WindowEventType::Quit});
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                PushPointer(WindowEventType::PointerDown, ev.button.x, ev.button.y, buttonIndex(ev.button.button), true);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                PushPointer(WindowEventType::PointerUp, ev.button.x, ev.button.y, buttonIndex(ev.button.button), false);
+                break;
+            case SDL_MOUSEMOTION:
+                PushPointer(WindowEventType::PointerMove, ev.motion.x, ev.motion.y, 0,
+                            (ev.motion.state & SDL_BUTTON_LMASK) != 0);
+                break;
+            case SDL_WINDOWEVENT:
+                switch (ev.window.event) {
+                    case SDL_WINDOWEVENT_ENTER: events_.push_back({WindowEventType::PointerEnter}); break;
+                    case SDL_WINDOWEVENT_LEAVE: events_.push_back({WindowEventType::PointerLeave}); break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                    case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    case SDL_WINDOWEVENT_RESTORED: setPaused(false); break;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+                        WindowEvent e;
+                        e.type = WindowEventType::Resized;
+                        e.size = DrawableSize();
+                        events_.push_back(e);
+                        break;
+                    }
+                    case SDL_WINDOWEVENT_CLOSE:
+                        quitRequested_ = true;
+                        events_.push_back({WindowEventType::Quit});
+                        break;
+                    default: break;
+                }
+                break;
+            default: break;
+        }
+    }
+    return events_;
+}
+
+void Window::Swap() { SDL_GL_SwapWindow(impl_->window); }
+
+std::vector<uint8_t> Window::ReadPixels(glm::ivec2& size) const {
+    size = DrawableSize();
+    std::vector<uint8_t> pixels(static_cast<size_t>(size.x) * size.y * 4);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    // GL rows start at the bottom; images start at the top.
+    const size_t row = static_cast<size_t>(size.x) * 4;
+    std::vector<uint8_t> swap(row);
+    for (int y = 0; y < size.y / 2; ++y) {
+        uint8_t* a = pixels.data() + y * row;
+        uint8_t* b = pixels.data() + (size.y - 1 - y) * row;
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return pixels;
+}
+
+bool Window::SavePng(const std::string& path) const {
+    glm::ivec2 size;
+    const std::vector<uint8_t> pixels = ReadPixels(size);
+    return WritePng(path, size.x, size.y, pixels.data());
+}
+
+std::string Window::GlRenderer() const {
+    const auto* text = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return text ? text : "an unknown renderer";
+}
+
+}  // namespace herd

@@ -1,0 +1,80 @@
+#pragma once
+// The desktop window: an SDL2 window with an OpenGL 3.3 core context, its input as plain
+// events, buffer swaps and screenshots. No SDL or GL type leaves the front-end.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace herd {
+
+struct WindowOptions {
+    std::string title = "Herd";
+    int width = 720;
+    int height = 1280;
+    bool fullscreen = false;
+    bool resizable = true;
+    bool vsync = false;
+};
+
+enum class WindowEventType {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    PointerEnter,
+    PointerLeave,
+    Pause,   // focus lost or minimised
+    Resume,  // focus back or restored
+    Resized,
+    Quit,    // window closed or Escape
+};
+
+struct WindowEvent {
+    WindowEventType type = WindowEventType::PointerMove;
+    glm::vec2 position{0.0f};  // pixels, origin bottom-left, y up (pointer events)
+    int button = 0;            // 0 primary, 1 middle, 2 secondary
+    bool pressed = false;      // PointerMove: whether the primary button is held
+    glm::ivec2 size{0};        // Resized: the new drawable size
+};
+
+class Window {
+public:
+    // Null when SDL or the GL context cannot be set up; the reason is logged.
+    static std::unique_ptr<Window> Create(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // This frame's events (the list is reused from frame to frame).
+    const std::vector<WindowEvent>& PollEvents();
+    bool QuitRequested() const { return quitRequested_; }
+    bool Paused() const { return paused_; }
+
+    glm::ivec2 DrawableSize() const;
+    void Swap();
+
+    // The back buffer as tightly packed RGBA rows, top row first. Call after drawing and
+    // before Swap.
+    std::vector<uint8_t> ReadPixels(glm::ivec2& size) const;
+    // Writes the back buffer as a PNG; false (and a logged error) on failure.
+    bool SavePng(const std::string& path) const;
+
+    // The GL driver's renderer string (for logs and benchmarks).
+    std::string GlRenderer() const;
+
+private:
+    struct Impl;
+    explicit Window(std::unique_ptr<Impl> impl);
+    void PushPointer(WindowEventType type, int x, int y, int button, bool pressed);
+
+    std::unique_ptr<Impl> impl_;
+    std::vector<WindowEvent> events_;
+    bool quitRequested_ = false;
+    bool paused_ = false;
+};
+
+bool WritePng(const std::string& path, int width, int height, const uint8_t* rgbaTopFirst);
+
+}  // namespace herd
