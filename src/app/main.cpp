@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "app/application.h"
 #include "app/command_line.h"
+#include "app/validate_command.h"
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "validate") return herd::RunValidateCommand(argc - 2, argv + 2);
     std::string error;
     auto cl = herd::ParseCommandLine(argc, argv, error);
     if (!cl) {
