@@ -1,11 +1,16 @@
 #include "app/application.h"
+#include "app/scenes.h"
+#include "app/window_loop.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "foundation/remote_config_data_store.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/resources.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
 
@@ -39,15 +44,23 @@ int RunApplication(const CommandLine& cl) {
     auto store = SettingsStore::OpenFile((std::filesystem::path(dir) / "settings.db").string());
     SettingsStore::SetCurrent(store.get());
     if (cl.seed) Random::Seed(*cl.seed);
+    // Templates, and the art under <root>/art, are read from here.
+    Resources::SetRoot(cl.resourceRoot.empty() ? std::string(HERD_DATA_DEFAULT) : cl.resourceRoot);
 
     World world;
+    RemoteConfigDataStore::SetClient(CreateRemoteConfigClient(
+        cl.remoteConfig.empty() ? std::nullopt : std::optional<std::string>(cl.remoteConfig),
+        &RemoteConfigDataStore::PostToWorld));
+    RegisterScenes(world);
+    world.LoadSceneNow(kFirstScene);
     int rc = 0;
     if (cl.headless) {
         rc = RunHeadless(cl, world);
     } else {
-        std::fprintf(stderr, "herd: the window is not built yet; run with --headless\n");
-        rc = 1;
+        rc = RunWindowed(cl, world);
     }
+    // The client posts to this world; it goes first.
+    RemoteConfigDataStore::SetClient(nullptr);
     SettingsStore::SetCurrent(nullptr);
     return rc;
 }

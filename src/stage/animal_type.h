@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/component_registry.h"
+
 namespace herd {
 
 enum class AnimalType : int {
@@ -21,6 +23,19 @@ enum class AnimalType : int {
     Chicken = 10,
     Duck = 11,
 };
+
+HERD_ENUM(AnimalType, {{"Cat", 0},
+                       {"CatB", 1},
+                       {"Dog", 2},
+                       {"Sheep", 3},
+                       {"Cow", 4},
+                       {"Pig", 5},
+                       {"Rabbit", 6},
+                       {"GoatA", 7},
+                       {"AlpacaB", 8},
+                       {"Chick", 9},
+                       {"Chicken", 10},
+                       {"Duck", 11}});
 
 inline constexpr int kAnimalTypeCount = 12;
 

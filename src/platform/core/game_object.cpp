@@ -39,6 +39,7 @@ void GameObject::SetParent(GameObject* parent, bool worldPositionStays) {
     std::unique_ptr<GameObject> self;
     DetachFromParent(self);
     parent_ = parent;
+    world_->NoteHierarchyChange();
     if (parent) {
         parent->children_.push_back(std::move(self));
     } else {

@@ -1,7 +1,9 @@
 #pragma once
 // Pointer and axis input as the game sees it. The window (or a test) injects raw events;
 // at the start of a frame they are handed to the interface under the pointer.
+#include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +48,16 @@ public:
     float GetAxis(std::string_view name) const;
     void SetAxis(std::string_view name, float value);
 
+    // Keyboard keys held now, by name ("space", "a"); the window or a test sets them.
+    bool GetKey(std::string_view key) const {
+        return std::find(heldKeys_.begin(), heldKeys_.end(), key) != heldKeys_.end();
+    }
+    void SetKey(std::string_view key, bool held) {
+        auto it = std::find(heldKeys_.begin(), heldKeys_.end(), key);
+        if (held && it == heldKeys_.end()) heldKeys_.emplace_back(key);
+        if (!held && it != heldKeys_.end()) heldKeys_.erase(it);
+    }
+
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height) {
@@ -72,6 +84,7 @@ private:
     bool pressedThisFrame_ = false;
     bool releasedThisFrame_ = false;
     std::array<float, 2> axes_{};
+    std::vector<std::string> heldKeys_;
     int screenWidth_ = 720;
     int screenHeight_ = 1280;
 };

@@ -26,8 +26,14 @@ World::~World() {
         for (auto& root : scene->roots_) MarkDestroying(*root);
         while (!scene->roots_.empty()) DestroyNow(*scene->roots_.back());
     }
+    while (!services_.empty()) services_.pop_back();
     current_ = previous_;
     RoutineScheduler::SetCurrent(previousScheduler_);
+}
+
+WorldService& World::AddService(std::unique_ptr<WorldService> service) {
+    services_.push_back(std::move(service));
+    return *services_.back();
 }
 
 World& World::Current() {

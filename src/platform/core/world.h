@@ -62,6 +62,13 @@ public:
     virtual void DispatchContacts() = 0;
 };
 
+// Engine parts a world owns beside its objects (the physics scene). They are destroyed
+// after every object, so components can still reach them while they go.
+class WorldService {
+public:
+    virtual ~WorldService() = default;
+};
+
 // Drawing plugs in here (absent headless).
 class FrameRenderer {
 public:
@@ -144,6 +151,15 @@ public:
     void SetRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
     FrameRenderer* Renderer() const { return renderer_; }
 
+    // Services live as long as the world; FindService gives the first of type T, or nullptr.
+    WorldService& AddService(std::unique_ptr<WorldService> service);
+    template <class T>
+    T* FindService() const;
+
+    // Bumped whenever an object changes parent, for caches of the hierarchy.
+    uint64_t HierarchyRevision() const { return hierarchyRevision_; }
+    void NoteHierarchyChange() { ++hierarchyRevision_; }
+
     // Engine-internal bookkeeping used by GameObject and Component.
     void OnComponentAdded(Component& component);
     void ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method,
@@ -216,6 +232,8 @@ private:
     PhysicsSystem* physics_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
     bool quitRequested_ = false;
+    std::vector<std::unique_ptr<WorldService>> services_;
+    uint64_t hierarchyRevision_ = 0;
 };
 
 // Time as game code reads it, from the current world.
@@ -229,6 +247,14 @@ inline float TimeScale() { return World::Current().Time().timeScale; }
 inline void SetTimeScale(float scale) { World::Current().Time().timeScale = scale < 0.0f ? 0.0f : scale; }
 inline uint64_t FrameCount() { return World::Current().Time().frameCount; }
 }  // namespace Time
+
+template <class T>
+T* World::FindService() const {
+    for (const auto& service : services_) {
+        if (auto* found = dynamic_cast<T*>(service.get())) return found;
+    }
+    return nullptr;
+}
 
 template <class T>
 T* World::FindObjectOfType() const {

@@ -287,10 +287,15 @@ bool ArtCatalogue::LoadMaterials(const std::string& file, const json& section) {
             continue;
         }
         auto material = std::make_shared<Material>(it.key());
-        bool good = reader.Object(j, path) && reader.Keys(j, path, {"color", "emission", "emissionEnabled"});
+        bool good = reader.Object(j, path) && reader.Keys(j, path, {"color", "emission", "emissionEnabled", "horizon"});
         glm::vec4 color{1.0f};
         if (good && j.contains("color")) good &= reader.Color(j["color"], Key(path, "color"), color);
         material->SetColor(color);
+        if (good && j.contains("horizon")) {
+            glm::vec4 horizon{1.0f};
+            good &= reader.Color(j["horizon"], Key(path, "horizon"), horizon);
+            material->SetColor(kHorizonColorProperty, horizon);
+        }
         if (good && j.contains("emission")) {
             glm::vec4 emission{0.0f};
             bool enabled = true;

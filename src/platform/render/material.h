@@ -14,6 +14,8 @@ namespace herd {
 inline constexpr std::string_view kMainColorProperty = "_Color";
 inline constexpr std::string_view kEmissionColorProperty = "_EmissionColor";
 inline constexpr std::string_view kEmissionKeyword = "_EMISSION";
+// A sky material's colour at the horizon (its main colour is the top of the sky).
+inline constexpr std::string_view kHorizonColorProperty = "_HorizonColor";
 
 // What the renderer needs of a material for one draw.
 struct MaterialSample {

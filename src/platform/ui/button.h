@@ -31,6 +31,7 @@ public:
     void OnDisable() override;
 
 private:
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     bool interactable_ = true;
     bool held_ = false;
     bool over_ = false;

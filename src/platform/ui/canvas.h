@@ -59,6 +59,7 @@ public:
 
 private:
     friend class RectTransform;
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     glm::vec2 referenceResolution_{720.0f, 1280.0f};
     float match_ = 0.5f;
     int sortOrder_ = 0;
@@ -72,6 +73,7 @@ public:
     void SetAlpha(float alpha) { alpha_ = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha); }
 
 private:
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     float alpha_ = 1.0f;
 };
 

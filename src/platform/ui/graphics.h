@@ -18,6 +18,7 @@ public:
     void SetColor(const glm::vec4& color) { color_ = color; }
 
 private:
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     glm::vec4 color_{1.0f};
 };
 
@@ -40,6 +41,7 @@ public:
     void SetPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
 
 private:
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     std::string sprite_;
     FillMethod fillMethod_ = FillMethod::None;
     FillOrigin fillOrigin_ = FillOrigin::Left;
@@ -57,6 +59,7 @@ public:
     void SetUvRect(const Rect& uv) { uvRect_ = uv; }
 
 private:
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     std::string texture_;
     Rect uvRect_{{0.0f, 0.0f}, {1.0f, 1.0f}};
 };
@@ -74,6 +77,7 @@ public:
     void SetBold(bool bold) { bold_ = bold; }
 
 private:
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     std::string text_;
     int fontSize_ = 32;
     TextAlignment alignment_ = TextAlignment::MiddleCenter;
@@ -90,6 +94,7 @@ public:
     void SetEffectDistance(glm::vec2 distance) { distance_ = distance; }
 
 private:
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     glm::vec4 color_{0.0f, 0.0f, 0.0f, 0.5f};
     glm::vec2 distance_{1.0f, -1.0f};
 };

@@ -94,6 +94,12 @@ void RectTransform::SetAnchoredPosition(glm::vec2 position) {
     t.SetLocalPosition(glm::vec3(appliedLocal_, t.LocalPosition().z));
 }
 
+void RectTransform::Awake() {
+    if (std::isnan(templateAnchoredPosition_.x)) return;
+    SetAnchoredPosition(templateAnchoredPosition_);
+    templateAnchoredPosition_ = glm::vec2(std::numeric_limits<float>::quiet_NaN());
+}
+
 RectTransform* RectTransform::ParentRect() const {
     const GameObject* parent = GetGameObject().Parent();
     return parent ? parent->GetComponent<RectTransform>() : nullptr;

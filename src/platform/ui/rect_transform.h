@@ -60,9 +60,12 @@ public:
     // The canvas that lays this element out (null outside any canvas).
     Canvas* RootCanvas() const;
 
+    void Awake() override;
+
 private:
     friend class ElementWalk;
     friend class Canvas;
+    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
 
     // The parent's size and pivot: all a child's placement depends on.
     struct ParentLayout {
@@ -89,6 +92,8 @@ private:
     bool raycastTarget_ = true;
     mutable glm::vec2 anchoredPosition_{0.0f};
     mutable glm::vec2 appliedLocal_{glm::vec2(std::numeric_limits<float>::quiet_NaN())};
+    // An anchored position a template set; applied in the creation step (NaN: none).
+    glm::vec2 templateAnchoredPosition_{glm::vec2(std::numeric_limits<float>::quiet_NaN())};
 };
 
 }  // namespace herd

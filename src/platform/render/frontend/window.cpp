@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -31,9 +32,19 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    int width = options.width;
+    int height = options.height;
+    SDL_Rect usable;
+    if (options.fitToDisplay && !options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
+        usable.h > 0 && (width > usable.w || height > usable.h)) {
+        // Leave room for the window's frame, which the usable area does not count.
+        const float scale = 0.92f * std::min(static_cast<float>(usable.w) / width, static_cast<float>(usable.h) / height);
+        width = std::max(1, static_cast<int>(width * scale));
+        height = std::max(1, static_cast<int>(height * scale));
+    }
     auto impl = std::make_unique<Impl>();
     impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    options.width, options.height, flags);
+                                    width, height, flags);
     if (!impl->window) {
         Log::Error(std::string("window: could not open a window: ") + SDL_GetError());
         SDL_Quit();

@@ -17,6 +17,8 @@ struct WindowOptions {
     bool fullscreen = false;
     bool resizable = true;
     bool vsync = false;
+    // Shrinks a window larger than the display's usable area, keeping its shape.
+    bool fitToDisplay = false;
 };
 
 enum class WindowEventType {

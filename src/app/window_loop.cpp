@@ -1,0 +1,145 @@
+#include "app/window_loop.h"
+
+#ifdef HERD_WINDOW
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <thread>
+
+#include "platform/core/log.h"
+#include "platform/core/world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/frontend/window.h"
+#include "platform/render/frontend/window_frame_renderer.h"
+#include "platform/render/scene_walk.h"
+
+namespace herd {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A frame longer than this (a stall, a breakpoint) counts as this long, so the game
+// does not leap ahead.
+constexpr float kLongestFrame = 0.1f;
+// The loop rests between frames that finish sooner, so it does not spin a core.
+constexpr float kShortestFrame = 1.0f / 120.0f;
+
+// A dynamic body is drawn between its last two steps; one whose transform was written
+// since (teleported, or moved by game code) is drawn where it was put.
+bool BodyPose(const GameObject& object, float alpha, glm::vec3& position, glm::quat& rotation) {
+    const Rigidbody* body = object.GetComponent<Rigidbody>();
+    if (!body || body->isKinematic || !body->IsActiveAndEnabled()) return false;
+    const Transform& t = object.GetTransform();
+    const Pose after = body->InterpolatedPose(1.0f);
+    if (glm::distance(after.position, t.Position()) > 1e-4f) return false;
+    const Pose pose = body->InterpolatedPose(alpha);
+    position = pose.position;
+    rotation = pose.rotation;
+    return true;
+}
+
+void Deliver(const WindowEvent& e, World& world) {
+    Input& input = world.GetInput();
+    switch (e.type) {
+        case WindowEventType::PointerDown:
+            if (e.button == 0) input.Inject({PointerEventKind::Down, e.position});
+            break;
+        case WindowEventType::PointerUp:
+            if (e.button == 0) input.Inject({PointerEventKind::Up, e.position});
+            break;
+        case WindowEventType::PointerMove:
+            input.Inject({PointerEventKind::Move, e.position});
+            break;
+        case WindowEventType::PointerEnter:
+            input.Inject({PointerEventKind::Enter, input.PointerPosition()});
+            break;
+        case WindowEventType::PointerLeave:
+            input.Inject({PointerEventKind::Exit, input.PointerPosition()});
+            break;
+        case WindowEventType::Resized:
+            input.SetScreenSize(e.size.x, e.size.y);
+            break;
+        case WindowEventType::Pause:
+            world.SetApplicationPaused(true);
+            break;
+        case WindowEventType::Resume:
+            world.SetApplicationPaused(false);
+            break;
+        case WindowEventType::Quit:
+            world.Quit();
+            break;
+    }
+}
+
+}  // namespace
+
+int RunWindowed(const CommandLine& cl, World& world) {
+    WindowOptions options;
+    options.width = cl.windowWidth;
+    options.height = cl.windowHeight;
+    options.fullscreen = cl.fullscreen;
+    options.vsync = true;
+    options.fitToDisplay = true;
+    std::unique_ptr<Window> window = Window::Create(options);
+    if (!window) {
+        std::fprintf(stderr, "No display found: run with --headless\n");
+        return 1;
+    }
+    std::unique_ptr<WindowFrameRenderer> renderer = WindowFrameRenderer::Create(*window);
+    if (!renderer) {
+        std::fprintf(stderr, "herd: the window cannot draw (see the log)\n");
+        return 1;
+    }
+    const glm::ivec2 size = window->DrawableSize();
+    world.GetInput().SetScreenSize(size.x, size.y);
+    SceneWalk::SetPoseSource(&BodyPose);
+    world.SetRenderer(renderer.get());
+
+    Clock::time_point last = Clock::now();
+    float dt = 1.0f / 60.0f;
+    for (long frame = 0; (cl.frames < 0 || frame < cl.frames) && !world.QuitRequested(); ++frame) {
+        for (const WindowEvent& e : window->PollEvents()) Deliver(e, world);
+        if (world.QuitRequested()) break;
+        if (!cl.screenshot.empty() && frame == cl.frames - 1) renderer->RequestScreenshot(cl.screenshot);
+        world.Frame(dt);
+
+        Clock::time_point now = Clock::now();
+        float elapsed = std::chrono::duration<float>(now - last).count();
+        if (elapsed < kShortestFrame) {
+            std::this_thread::sleep_for(std::chrono::duration<float>(kShortestFrame - elapsed));
+            now = Clock::now();
+            elapsed = std::chrono::duration<float>(now - last).count();
+        }
+        last = now;
+        dt = std::min(elapsed, kLongestFrame);
+    }
+    world.SetRenderer(nullptr);
+    SceneWalk::SetPoseSource(nullptr);
+    world.Quit();
+
+    if (!cl.screenshot.empty() && !renderer->ScreenshotWritten()) {
+        std::fprintf(stderr, "herd: no screenshot was written to %s\n", cl.screenshot.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace herd
+
+#else
+
+#include <cstdio>
+
+namespace herd {
+
+int RunWindowed(const CommandLine&, World&) {
+    std::fprintf(stderr, "herd: built without the window; run with --headless\n");
+    return 1;
+}
+
+}  // namespace herd
+
+#endif

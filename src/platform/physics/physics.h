@@ -1,0 +1,33 @@
+#pragma once
+// Physics as game code asks it: ray casts into the current world.
+#include "platform/physics/physics_world.h"
+
+namespace herd {
+
+class Collider;
+class GameObject;
+class Rigidbody;
+
+struct RaycastHit {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+    GameObject* gameObject = nullptr;  // the collider's
+    Rigidbody* rigidbody = nullptr;    // the body the collider belongs to, if any
+};
+
+namespace Physics {
+
+inline constexpr glm::vec3 gravity{0.0f, -PhysicsWorld::kGravity, 0.0f};
+
+// The first collider the ray meets within maxDistance, not counting trigger volumes
+// unless asked; a collider that holds the origin is not met. Sees the scene as it was at
+// the first cast after time moved on (or after a collider or body changed). False, and
+// `hit` untouched, when nothing is met. Allocates nothing.
+bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+             bool queryTriggers = false);
+
+}  // namespace Physics
+
+}  // namespace herd

@@ -1,0 +1,45 @@
+#include "platform/render/frontend/window_frame_renderer.h"
+
+#include "platform/core/log.h"
+#include "platform/render/frontend/window.h"
+#include "platform/render/interface_draw.h"
+
+namespace herd {
+
+std::unique_ptr<WindowFrameRenderer> WindowFrameRenderer::Create(Window& window) {
+    auto renderer = Renderer::Create(window);
+    if (!renderer) return nullptr;
+    return std::unique_ptr<WindowFrameRenderer>(new WindowFrameRenderer(window, std::move(renderer)));
+}
+
+WindowFrameRenderer::WindowFrameRenderer(Window& window, std::unique_ptr<Renderer> renderer)
+    : window_(window), renderer_(std::move(renderer)) {}
+
+WindowFrameRenderer::~WindowFrameRenderer() = default;
+
+void WindowFrameRenderer::RequestScreenshot(std::string path) {
+    screenshotPath_ = std::move(path);
+    screenshotWritten_ = false;
+}
+
+void WindowFrameRenderer::Render(World& world) {
+    const bool hasCamera = walk_.Collect(world, scene_);
+    interface_.Build(world);
+    ui_.Clear();
+    DrawInterface(interface_, ui_);
+    if (!hasCamera && ui_.Commands().empty()) {
+        // Nothing to show yet: the name on the default sky.
+        const glm::vec2 size(window_.DrawableSize());
+        ui_.Text(0.5f * size, "Herd", 0.09f * size.y, {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.5f},
+                 {0.2f, 0.3f, 0.55f, 1.0f}, std::max(2.0f, 0.004f * size.y));
+    }
+    renderer_->Render(scene_, ui_);
+    if (!screenshotPath_.empty()) {
+        screenshotWritten_ = window_.SavePng(screenshotPath_);
+        if (screenshotWritten_) Log::Info("screenshot: " + screenshotPath_);
+        screenshotPath_.clear();
+    }
+    window_.Swap();
+}
+
+}  // namespace herd

@@ -1,0 +1,119 @@
+#pragma once
+// Plays stages the way a person would: it presses on the drag surface, drags toward the
+// next waypoint of the stage's route, waits where the route says and lets go after the
+// goal. Everything goes through the world's pointer input, so the herd cannot tell it
+// from a finger. It walks the stage loop from a first to a last level and reports, per
+// level, whether the stage was cleared (the last animal struck the chest) or failed
+// (the herd ran out, or time ran out), after how much game time and with how many
+// animals.
+//
+// Call Tick() once per frame, before World::Frame: headless in a loop, or from the
+// window's frame loop so that someone can watch.
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/handle.h"
+
+namespace herd {
+
+class PlayerController;
+class StageLoopManager;
+class StageManager;
+class World;
+
+// A stage's route, kept in its template's "meta":
+//   {"route": [{"x": 0, "z": 5}, {"x": 2, "z": 9, "wait": 1.5}], "animals": 4, "title": "First steps"}
+// Waypoints lie on the ground (x, z); "wait" holds the herd still at that waypoint for
+// so many seconds; "animals" is how many animals the route brings to the chest.
+struct AutoplayWaypoint {
+    glm::vec2 position{0.0f};  // world x, z
+    float wait = 0.0f;
+};
+
+struct AutoplayRoute {
+    std::vector<AutoplayWaypoint> points;
+    int animals = 0;
+    std::string title;
+};
+
+// Reads a route from a template's meta JSON text. On a fault returns nothing and sets
+// `error` to what was wrong ("route/2/z: expected a number").
+std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::string& error);
+
+struct AutoplayResult {
+    int level = 0;
+    int stageId = 0;
+    bool cleared = false;
+    double seconds = 0.0;  // game time from the stage's build to its end
+    int animals = 0;       // the herd when the last animal struck the chest
+    int promised = 0;      // what the route says it brings
+    std::string reason;    // why it failed, empty when cleared
+
+    // "level 3 stage 3: cleared in 24.5 s with 6 animals",
+    // "level 5 stage 5: failed after 12.0 s (the herd was caught)".
+    std::string Line() const;
+    bool KeptPromise() const { return cleared && animals >= promised; }
+};
+
+struct AutopilotSettings {
+    int firstLevel = 1;
+    int lastLevel = 1;
+    // A stage still running after this much game time counts as failed.
+    float maxStageSeconds = 150.0f;
+    // The leader has reached a waypoint within this distance.
+    float reachRadius = 0.15f;
+    // Length of the drag from the press point; 100 pixels is full speed.
+    float dragPixels = 100.0f;
+    // Routes to play instead of the templates' own, by stage id.
+    std::map<int, AutoplayRoute> routeOverrides;
+};
+
+class Autopilot {
+public:
+    // Stores ClearedLevel = firstLevel - 1 at once, so that a stage loop that starts
+    // afterwards builds the first level itself.
+    Autopilot(World& world, AutopilotSettings settings);
+    ~Autopilot();
+    Autopilot(const Autopilot&) = delete;
+    Autopilot& operator=(const Autopilot&) = delete;
+
+    // One frame of playing; call before World::Frame. Does nothing once Done().
+    void Tick();
+    bool Done() const { return done_; }
+
+    const std::vector<AutoplayResult>& Results() const { return results_; }
+    // Heard once per finished level, as it finishes.
+    std::function<void(const AutoplayResult&)> onResult;
+
+private:
+    struct Outcome;
+    struct Play;
+
+    StageLoopManager* FindLoop();
+    void BeginPlay(StageLoopManager& loop, StageManager& stage);
+    void Finish(StageLoopManager& loop, bool cleared, int animals, std::string reason);
+    void Steer(PlayerController& herd);
+    glm::vec2 PressPoint() const;
+    void Press();
+    void DragToward(glm::vec2 direction);
+    void Release();
+
+    World& world_;
+    AutopilotSettings settings_;
+    Ref<StageLoopManager> loop_;
+    std::unique_ptr<Play> play_;
+    std::vector<AutoplayResult> results_;
+    int level_ = 0;
+    int framesWithoutStage_ = 0;
+    bool pressed_ = false;
+    bool done_ = false;
+};
+
+}  // namespace herd

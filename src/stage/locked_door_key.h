@@ -1,0 +1,38 @@
+#pragma once
+// A key lying in the stage. Picked up by the herd's leader it rides on the header
+// marker, plays its pick-up animation and hides; used on its door it shows again,
+// plays its use animation and hides.
+#include "platform/core/component.h"
+#include "platform/core/component_registry.h"
+#include "platform/core/event.h"
+#include "platform/core/handle.h"
+
+namespace herd {
+
+class Animator;
+class Transform;
+
+class LockedDoorKey : public Component {
+public:
+    static constexpr const char* GET = "KeyGet";
+    static constexpr const char* USE = "KeyUse";
+
+    LockedDoorKey() = default;
+    LockedDoorKey(const LockedDoorKey& other);
+
+    Event<> OnGotten{kWithEmptyHandler};
+
+    // From now on the key follows `owner`, keeping its visible size.
+    void MoveToOwner(Transform& owner);
+    void Use();
+    void StartGettingAnimation();
+    void StartAnimationAndHide(const char* animationName);
+    void Hide();
+
+private:
+    HERD_FIELD_ACCESS(LockedDoorKey);
+
+    Ref<Animator> _animator;
+};
+
+}  // namespace herd

@@ -1,0 +1,57 @@
+#include "stage/stage_id_from_level.h"
+
+#include <numeric>
+#include <string>
+
+#include "foundation/remote_config_data_store.h"
+#include "foundation/singleton.h"
+#include "platform/core/log.h"
+
+namespace herd {
+
+void StageIdFromLevel::Awake() { RegisterKeepFirst(*this, Singleton, true); }
+
+const std::vector<int>& StageIdFromLevel::DefaultStageIdList() {
+    static const std::vector<int> ids = [] {
+        std::vector<int> v(42);
+        std::iota(v.begin(), v.end(), 1);
+        return v;
+    }();
+    return ids;
+}
+
+int StageIdFromLevel::StageIdFor(const std::vector<int>& stageIds, int level) {
+    if (stageIds.empty()) {
+        // An empty list has nothing to play; the compiled-in order keeps the game going.
+        Log::Warning("stage list is empty; using the default stage order");
+        return StageIdFor(DefaultStageIdList(), level);
+    }
+    if (level < 1) {
+        Log::Warning("level " + std::to_string(level) + " is below 1; playing level 1");
+        level = 1;
+    }
+    const int n = static_cast<int>(stageIds.size());
+    if (level <= n) return stageIds[static_cast<size_t>(level - 1)];
+    if (n < 4) {
+        // The loop past the end skips the first three entries, which leaves nothing to
+        // loop over in a list this short: cycle through the whole list instead.
+        Log::Warning("stage list has only " + std::to_string(n) + " entries; cycling through all of them");
+        return stageIds[static_cast<size_t>((level - 1) % n)];
+    }
+    return stageIds[static_cast<size_t>(3 + (level - 4) % (n - 3))];
+}
+
+int StageIdFromLevel::GetStageIndexFromLevel(int level) const {
+    const RemoteConfigDataStore* config = RemoteConfigDataStore::Instance();
+    const std::vector<int>& stageIds = config ? config->StageIdList.Value : DefaultStageIdList();
+    Log::Info("stage count: " + std::to_string(stageIds.size()));
+    if (IsDebug) return DebugId;
+    return StageIdFor(stageIds, level);
+}
+
+HERD_COMPONENT(StageIdFromLevel) {
+    r.Field("IsDebug", &StageIdFromLevel::IsDebug);
+    r.Field("DebugId", &StageIdFromLevel::DebugId);
+}
+
+}  // namespace herd

@@ -1,0 +1,229 @@
+#include "stage/stage_loop_manager.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "foundation/remote_config_data_store.h"
+#include "foundation/stored_values.h"
+#include "foundation/total_coin_observer.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/resources.h"
+#include "platform/core/world.h"
+#include "platform/ui/interface_event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/render/scene_camera.h"
+#include "stage/env_manager.h"
+#include "stage/goal.h"
+#include "stage/stage_id_from_level.h"
+#include "stage/stage_manager.h"
+#include "stage/trail_manager.h"
+#include "stage/treasure_chest.h"
+#include "town/town_shop_calculator.h"
+#include "ui/drag_handler.h"
+
+namespace herd {
+
+namespace {
+
+constexpr char kTownScene[] = "TownScene";
+
+struct TownRule {
+    bool intercept = true;
+    int timing = 2;
+};
+
+TownRule RemoteTownRule() {
+    const RemoteConfigDataStore* config = RemoteConfigDataStore::Instance();
+    if (!config) return {};
+    return {config->RoomIntercept.Value, config->RoomInterceptTiming.Value};
+}
+
+// Whether the pointer is over an interface element other than the drag surface, which
+// covers the whole screen and stands for the stage itself.
+bool PointerOverInterface(const Input& input) {
+    const auto* events = dynamic_cast<const InterfaceEventSystem*>(input.Router());
+    if (!events) return false;
+    const RectTransform* hit = events->Raycast(input.PointerPosition());
+    return hit && !hit->GetGameObject().GetComponentInParent<DragHandler>();
+}
+
+}  // namespace
+
+std::string StageLoopManager::StageTemplatePath(int stageId) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", stageId);
+    return std::string("Stages/Stage_") + digits;
+}
+
+void StageLoopManager::Start() { Init(); }
+
+int StageLoopManager::GetStageIndexFromLevel(int level) const {
+    const StageIdFromLevel* mapper = StageIdFromLevel::Singleton.Get();
+    if (!mapper) throw std::runtime_error("no StageIdFromLevel in the loaded scenes");
+    return mapper->GetStageIndexFromLevel(level);
+}
+
+std::shared_ptr<const Template> StageLoopManager::GetCurrentStageTemplate() {
+    std::string path = StageTemplatePath(GetStageIndexFromLevel(_currentLevel));
+    LoadResult loaded = Resources::Load(path);
+    if (loaded.status == LoadStatus::NotFound) {
+        Log::Warning(path + " is missing; playing the stage of level " + std::to_string(kFallbackLevel));
+        path = StageTemplatePath(GetStageIndexFromLevel(kFallbackLevel));
+        loaded = Resources::Load(path);
+    }
+    if (!loaded) throw std::runtime_error("cannot load " + path + ": " + loaded.ErrorText());
+    return loaded.tmpl;
+}
+
+int StageLoopManager::Coins() const {
+    const TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get();
+    return wallet ? wallet->Coin.Value() : TotalCoin::Value();
+}
+
+// The player holds the price of the first RoomInterceptTiming room items.
+bool StageLoopManager::TownCoinsReached() const {
+    const TownShopCalculator& town = *TownShopCalculator::Singleton;
+    int needed = 0;
+    for (int k = 1; k <= RemoteTownRule().timing; ++k) needed += town.CalcNeedCoin(k);
+    return Coins() >= needed;
+}
+
+void StageLoopManager::UpdateTownButton() {
+    const TownShopCalculator* town = TownShopCalculator::Singleton.Get();
+    if (!town) {
+        Log::Error("StageLoopManager: no TownShopCalculator in the loaded scenes; the town button stays hidden");
+        SetShown(_openTownBtn, false);
+        SetShown(_openTownBadge, false);
+        return;
+    }
+    if (TownShopCalculator::GetShopBtnIsShown()) {
+        SetShown(_openTownBtn, true);
+    } else if (RemoteTownRule().intercept) {
+        if (!TownCoinsReached()) {
+            SetShown(_openTownBtn, false);
+        } else {
+            TownShopCalculator::SetShopBtnIsShown(true);
+            SetShown(_openTownBtn, true);
+        }
+    } else {
+        TownShopCalculator::SetShopBtnIsShown(true);
+        SetShown(_openTownBtn, true);
+    }
+    SetShown(_openTownBadge, town->CanBuy());
+}
+
+void StageLoopManager::Init() {
+    try {
+        _currentLevel = ClearedLevel::Value() + 1;
+        if (_currentLevel > 1) SetShown(_openCollectionBtn, true);
+        UpdateTownButton();
+        if (EnvManager* env = EnvManager::Singleton.Get()) {
+            env->SetLevelEnv(_currentLevel);
+        } else {
+            Log::Error("StageLoopManager: no EnvManager in the loaded scenes");
+        }
+        if (Text* label = _levelText.Get()) label->SetText("Level " + std::to_string(_currentLevel));
+
+        SetShown(_clearResultPanel, false);
+        SetShown(_skinGetPanel, false);
+        SetShown(_failurePanel, false);
+        SetShown(_retryPanel, true);
+        SetShown(_goalCamera, false);
+        SetShown(_failureCamera, false);
+
+        const std::shared_ptr<const Template> stageTemplate = GetCurrentStageTemplate();
+        if (StageManager* live = _stageInstance.Get()) GetWorld().Destroy(live->GetGameObject());
+        _stageInstance.Reset();
+        GameObject& root = stageTemplate->Instantiate(GetWorld());
+        StageManager* stage = root.GetComponent<StageManager>();
+        if (!stage) {
+            GetWorld().Destroy(root);
+            throw std::runtime_error(stageTemplate->Path() + " has no StageManager on its root");
+        }
+        _stageInstance = Ref<StageManager>(stage);
+
+        if (TrailManager* trail = TrailManager::Singleton.Get()) trail->ClearTrail();
+
+        // The stage-end handlers subscribe to stage->OnGoal, OnLastAnimalAttacked and
+        // OnFailure here, while the stage is still asleep.
+
+        if (VirtualCamera* camera = _goalCamera.Get()) {
+            const Goal* goal = stage->GetGoal();
+            const TreasureChest* chest = goal ? goal->GetTreasureChest() : nullptr;
+            camera->Follow = chest ? Ref<GameObject>(chest->GetGameObject()) : Ref<GameObject>();
+        }
+
+        root.SetActive(true);
+    } catch (const std::exception& e) {
+        // There is no portable stack trace: the first line says where the build stopped.
+        Log::Info("at StageLoopManager::Init");
+        Log::Info(e.what());
+    }
+}
+
+void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
+    ClearedLevel::SetValue(_currentLevel);
+    if (_currentLevel == 3) {
+        // The store rating prompt shows here.
+    }
+    // The level-up analytics event for _currentLevel is posted here.
+
+    if (RemoteTownRule().intercept && TownShopCalculator::Singleton) {
+        bool toTown = false;
+        if (TownShopCalculator::GetShopBtnIsShown()) {
+            toTown = TownShopCalculator::Singleton->CanBuy();
+        } else if (TownCoinsReached()) {
+            TownShopCalculator::SetShopBtnIsShown(true);
+            toTown = true;
+        }
+        if (toTown) {
+            if (GetWorld().HasScene(kTownScene)) {
+                GetWorld().LoadScene(kTownScene);
+                return;
+            }
+            Log::Warning("StageLoopManager: TownScene is not available; building the next stage");
+        }
+    }
+
+    if (canShowInterstitialAd) {
+        ShowInterstitialIfNeed();
+    } else {
+        Init();
+    }
+}
+
+void StageLoopManager::ShowInterstitialIfNeed() {
+    // The interstitial decision comes here; whatever it decides ends in Init.
+    Init();
+}
+
+void StageLoopManager::Reset() { ShowInterstitialIfNeed(); }
+
+void StageLoopManager::Update() {
+    const Input& input = GetWorld().GetInput();
+    if (!input.TouchBeganThisFrame() || PointerOverInterface(input)) return;
+    SetShown(_openTownBtn, false);
+    SetShown(_openCollectionBtn, false);
+}
+
+void StageLoopManager::SetShown(GameObject* object, bool shown) {
+    if (object) object->SetActive(shown);
+}
+
+
+HERD_COMPONENT(StageLoopManager) {
+    r.Field("_levelText", &StageLoopManager::_levelText);
+    r.Field("_clearResultPanel", &StageLoopManager::_clearResultPanel);
+    r.Field("_skinGetPanel", &StageLoopManager::_skinGetPanel);
+    r.Field("_failurePanel", &StageLoopManager::_failurePanel);
+    r.Field("_retryPanel", &StageLoopManager::_retryPanel);
+    r.Field("_goalCamera", &StageLoopManager::_goalCamera);
+    r.Field("_failureCamera", &StageLoopManager::_failureCamera);
+    r.Field("_openTownBtn", &StageLoopManager::_openTownBtn);
+    r.Field("_openTownBadge", &StageLoopManager::_openTownBadge);
+    r.Field("_openCollectionBtn", &StageLoopManager::_openCollectionBtn);
+    r.Field("oneAnimalCoin", &StageLoopManager::oneAnimalCoin);
+}
+
+}  // namespace herd
