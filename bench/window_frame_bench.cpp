@@ -35,14 +35,22 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
+// Counting allocations needs our own operator new; AddressSanitizer keeps its own, so a
+// sanitised build reports no count.
+#ifndef __SANITIZE_ADDRESS__
+#define HERD_COUNT_ALLOCATIONS 1
 // Out of line, so the compiler does not pair the malloc and free across them.
 __attribute__((noinline)) void* operator new(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
+__attribute__((noinline)) void* operator new[](std::size_t size) { return operator new(size); }
 __attribute__((noinline)) void operator delete(void* p) noexcept { std::free(p); }
 __attribute__((noinline)) void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p) noexcept { std::free(p); }
+__attribute__((noinline)) void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace herd {
 namespace {
@@ -155,8 +163,12 @@ void BM_SceneWalkAndInterface(benchmark::State& state) {
         benchmark::DoNotOptimize(scene.Models().data());
         ++frames;
     }
+#ifdef HERD_COUNT_ALLOCATIONS
     state.counters["allocations_per_frame"] =
         static_cast<double>(allocations.load() - before) / static_cast<double>(frames > 0 ? frames : 1);
+#else
+    (void)before;
+#endif
     state.counters["models"] = static_cast<double>(scene.Models().size());
 }
 BENCHMARK(BM_SceneWalkAndInterface)->Unit(benchmark::kMicrosecond);

@@ -17,15 +17,15 @@ void CoinAddEffectManager::Awake() { RegisterKeepFirst(*this, Singleton); }
 CoinAddText* CoinAddEffectManager::Generate() {
     GameObject* canvas = _canvas.Get();
     if (!_coinAddTextPref || !canvas) {
-        Log::Error("CoinAddEffectManager on " + GetGameObject().Name() +
-                   ": _coinAddTextPref or _canvas is not set; no coin label shown");
+        Log::Error("CoinAddEffectManager on \"" + GetGameObject().Name() +
+                   "\": _coinAddTextPref or _canvas is not set; no coin label shown");
         return nullptr;
     }
     GameObject* label = _coinAddTextPref.Instantiate(GetWorld(), canvas);
     if (!label) return nullptr;
     CoinAddText* text = label->GetComponent<CoinAddText>();
     if (!text) {
-        Log::Error("CoinAddEffectManager: template " + _coinAddTextPref.Path() + " has no CoinAddText on its root");
+        Log::Error("CoinAddEffectManager: template \"" + _coinAddTextPref.Path() + "\" has no CoinAddText on its root");
         GetWorld().Destroy(*label);
     }
     return text;

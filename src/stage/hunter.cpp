@@ -70,7 +70,7 @@ void Hunter::Start() {
     const std::string& name = GetGameObject().Name();
     for (size_t i = 0; i < _moveDatas.size(); ++i) {
         if (_moveDatas[i].MoveType == MoveType::WalkTo && !_moveDatas[i].HasPosTo()) {
-            Log::Error("Hunter " + name + ": leg " + std::to_string(i) +
+            Log::Error("Hunter on \"" + name + "\": leg " + std::to_string(i) +
                        " walks to no marker (_posTo is empty); the hunter stands through it");
         }
     }

@@ -49,7 +49,7 @@ void StageManager::Awake() {
     for (size_t i = 0; i < _hunters.size(); ++i) {
         Hunter* hunter = _hunters[i].Get();
         if (!hunter) {
-            Log::Error("StageManager on " + stageName + ": _hunters[" + std::to_string(i) + "] is empty; skipped");
+            Log::Error("StageManager on \"" + stageName + "\": _hunters[" + std::to_string(i) + "] is empty; skipped");
             continue;
         }
         Ref<Hunter> hunterRef(*hunter);
@@ -71,7 +71,7 @@ void StageManager::Awake() {
             if (StageManager* stage = self.Get()) stage->HandleGoal();
         };
     } else {
-        Log::Error("StageManager on " + stageName + ": _goal is not set; this stage cannot be cleared");
+        Log::Error("StageManager on \"" + stageName + "\": _goal is not set; this stage cannot be cleared");
     }
 
     if (PlayerController* player = _player.Get()) {
@@ -82,7 +82,7 @@ void StageManager::Awake() {
             if (StageManager* stage = self.Get()) stage->_lastRemover = RemoverPose{position, glm::quat(1, 0, 0, 0)};
         };
     } else {
-        Log::Error("StageManager on " + stageName + ": _player is not set; the herd is not wired");
+        Log::Error("StageManager on \"" + stageName + "\": _player is not set; the herd is not wired");
     }
 }
 
@@ -100,8 +100,8 @@ Routine StageManager::GoalRun(float duration, Ref<TreasureChest> _treasure) {
     PlayerController* player = _player.Get();
     Goal* goal = _goal.Get();
     if (!player || !goal || !_treasure) {
-        Log::Error("StageManager on " + GetGameObject().Name() +
-                   ": the goal run needs _player, _goal and the goal's _treasureChest; it does not start");
+        Log::Error("StageManager on \"" + GetGameObject().Name() +
+                   "\": the goal run needs _player, _goal and the goal's _treasureChest; it does not start");
         co_return;
     }
     if (player->AnimalQueue().empty() || !player->AnimalQueue()[0]) co_return;  // the herd's failure stands

@@ -155,7 +155,7 @@ TEST_F(ChestTest, ALabelManagerWithoutATemplateSaysSoAndTheStrikeStillCounts) {
     other.SetActive(true);
     EXPECT_EQ(CoinAddEffectManager::Singleton.Get(), &bare);
     chest_->Attack();
-    EXPECT_TRUE(log_.Contains("CoinAddEffectManager on Scene2: _coinAddTextPref or _canvas is not set; no coin label shown"));
+    EXPECT_TRUE(log_.Contains("CoinAddEffectManager on \"Scene2\": _coinAddTextPref or _canvas is not set; no coin label shown"));
     EXPECT_EQ(DesktopHapticFeedback::Default().Impacts().size(), 1u);
     EXPECT_EQ(coins_->ParticleCount(), 1);
 }

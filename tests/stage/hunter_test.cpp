@@ -297,7 +297,7 @@ TEST_F(HunterTest, AHunterWithNoLegsStandsStillButStillCatches) {
 TEST_F(HunterTest, AWalkToNoMarkerIsReportedAndStoodThrough) {
     Hunter& hunter = MakeHunter({0.0f, 0.0f, 0.0f}, 0.0f, {{HunterMoveType::WalkTo, 1.0f}});
     RunFrames(90);
-    EXPECT_TRUE(log_.Contains("Hunter Hunter: leg 0 walks to no marker (_posTo is empty); the hunter stands through it"));
+    EXPECT_TRUE(log_.Contains("Hunter on \"Hunter\": leg 0 walks to no marker (_posTo is empty); the hunter stands through it"));
     EXPECT_EQ(hunter.GetTransform().Position(), glm::vec3(0.0f));
 }
 

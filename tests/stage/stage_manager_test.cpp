@@ -289,8 +289,8 @@ TEST_F(StageManagerTest, PublishingRaisesTheEventsForTemplateBoundControls) {
 TEST_F(StageManagerTest, AStageWithoutAGoalOrHerdSaysSoAndStillBuilds) {
     GameObject& root = Make("Stage_009");
     root.AddComponent<StageManager>();
-    EXPECT_TRUE(log_.Contains("StageManager on Stage_009: _goal is not set; this stage cannot be cleared"));
-    EXPECT_TRUE(log_.Contains("StageManager on Stage_009: _player is not set; the herd is not wired"));
+    EXPECT_TRUE(log_.Contains("StageManager on \"Stage_009\": _goal is not set; this stage cannot be cleared"));
+    EXPECT_TRUE(log_.Contains("StageManager on \"Stage_009\": _player is not set; the herd is not wired"));
 }
 
 TEST_F(StageManagerTest, ACopiedStageHearsOnlyItsOwnGoal) {
@@ -353,7 +353,7 @@ TEST_F(StageManagerTest, AStageTemplateSetsTheHuntersLegsTheGoalAndItsChest) {
     EXPECT_EQ(hunter.MoveDatas()[1].MoveType, HunterMoveType::Left);
     ASSERT_NE(stage->GetGoal(), nullptr);
     EXPECT_EQ(stage->GetGoal()->GetTreasureChest(), root.FindChild("chest")->GetComponent<TreasureChest>());
-    EXPECT_TRUE(log_.Contains("StageManager on Stage_900: _player is not set; the herd is not wired"));
+    EXPECT_TRUE(log_.Contains("StageManager on \"Stage_900\": _player is not set; the herd is not wired"));
 }
 
 }  // namespace
