@@ -46,48 +46,39 @@ private:
     static constexpr int defaultValue = 0;
 };
 
-// The settings panel's sound switch. Only a stored 1 reads as on.
-class SoundActive {
+// An on/off value stored as 1 or 0; only a stored 1 reads as on. Each switch names its
+// own KEY and defaultValue.
+template <class Self>
+class StoredSwitch {
 public:
-    static bool Value() { return isActive(stored_value_detail::ReadInt(KEY, defaultValue)); }
-    static void SetValue(bool value) { stored_value_detail::WriteInt(KEY, ActiveStateNum(value)); }
+    static bool Value() { return isActive(stored_value_detail::ReadInt(Self::KEY, Self::defaultValue)); }
+    static void SetValue(bool value) { stored_value_detail::WriteInt(Self::KEY, ActiveStateNum(value)); }
     static bool isActive(int number) { return number == TRUE_NUM; }
     static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }
 
-private:
-    static constexpr std::string_view KEY = "SoundActive";
+protected:
     static constexpr int TRUE_NUM = 1;
     static constexpr int FALSE_NUM = 0;
+};
+
+// The settings panel's sound switch.
+class SoundActive : public StoredSwitch<SoundActive> {
+    friend StoredSwitch<SoundActive>;
+    static constexpr std::string_view KEY = "SoundActive";
     static constexpr int defaultValue = TRUE_NUM;
 };
 
-// The settings panel's vibration switch. Only a stored 1 reads as on.
-class VibrationActive {
-public:
-    static bool Value() { return isActive(stored_value_detail::ReadInt(KEY, defaultValue)); }
-    static void SetValue(bool value) { stored_value_detail::WriteInt(KEY, ActiveStateNum(value)); }
-    static bool isActive(int number) { return number == TRUE_NUM; }
-    static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }
-
-private:
+// The settings panel's vibration switch.
+class VibrationActive : public StoredSwitch<VibrationActive> {
+    friend StoredSwitch<VibrationActive>;
     static constexpr std::string_view KEY = "VibrationActive";
-    static constexpr int TRUE_NUM = 1;
-    static constexpr int FALSE_NUM = 0;
     static constexpr int defaultValue = TRUE_NUM;
 };
 
 // Whether the follow link was tapped and its one-time gift paid.
-class InstagramFollowButtonTapped {
-public:
-    static bool Value() { return isActive(stored_value_detail::ReadInt(KEY, defaultValue)); }
-    static void SetValue(bool value) { stored_value_detail::WriteInt(KEY, ActiveStateNum(value)); }
-    static bool isActive(int number) { return number == TRUE_NUM; }
-    static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }
-
-private:
+class InstagramFollowButtonTapped : public StoredSwitch<InstagramFollowButtonTapped> {
+    friend StoredSwitch<InstagramFollowButtonTapped>;
     static constexpr std::string_view KEY = "InstagramFollowButtonTapped";
-    static constexpr int TRUE_NUM = 1;
-    static constexpr int FALSE_NUM = 0;
     static constexpr int defaultValue = FALSE_NUM;
 };
 
