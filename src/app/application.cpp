@@ -1,4 +1,5 @@
 #include "app/application.h"
+#include "app/autoplay_run.h"
 #include "app/scenes.h"
 #include "app/window_loop.h"
 
@@ -52,10 +53,15 @@ int RunApplication(const CommandLine& cl) {
         cl.remoteConfig.empty() ? std::nullopt : std::optional<std::string>(cl.remoteConfig),
         &RemoteConfigDataStore::PostToWorld));
     RegisterScenes(world);
-    world.LoadSceneNow(kFirstScene);
+    std::string firstScene = kFirstScene;
+    if (!cl.scene.empty()) {
+        if (world.HasScene(cl.scene)) firstScene = cl.scene;
+        else Log::Error("--scene: there is no scene named '" + cl.scene + "'; starting in " + firstScene);
+    }
+    world.LoadSceneNow(firstScene);
     int rc = 0;
     if (cl.headless) {
-        rc = RunHeadless(cl, world);
+        rc = cl.autoplay ? RunAutoplayHeadless(cl, world) : RunHeadless(cl, world);
     } else {
         rc = RunWindowed(cl, world);
     }

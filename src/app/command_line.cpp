@@ -34,6 +34,7 @@ const char* HelpText() {
            "  --window WxH            window size in pixels (default 720x1280)\n"
            "  --fullscreen            fill the screen\n"
            "  --screenshot FILE       write a PNG of the last frame (needs a window and --frames)\n"
+           "  --scene NAME            start in that scene (LoadingScene, GameScene)\n"
            "  --autoplay              let the autopilot play each stage along its route\n"
            "  --levels A-B            with --autoplay: play levels A to B, one line each\n"
            "  --data-dir DIR          where the settings store and herd.log live\n"
@@ -103,6 +104,9 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         } else if (arg == "--screenshot") {
             if (!(v = value(i, "--screenshot"))) return std::nullopt;
             cl.screenshot = v;
+        } else if (arg == "--scene") {
+            if (!(v = value(i, "--scene"))) return std::nullopt;
+            cl.scene = v;
         } else if (arg == "--data-dir") {
             if (!(v = value(i, "--data-dir"))) return std::nullopt;
             cl.dataDir = v;

@@ -16,6 +16,7 @@ struct CommandLine {
     int windowHeight = 1280;
     bool fullscreen = false;
     std::string screenshot;
+    std::string scene;  // the first scene; empty: the loading screen
     bool autoplay = false;
     int firstLevel = 0;  // --levels A-B; 0: not given
     int lastLevel = 0;

@@ -8,6 +8,8 @@
 #include <memory>
 #include <thread>
 
+#include "app/autoplay_run.h"
+#include "app/scenes.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/physics/rigidbody.h"
@@ -21,11 +23,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Taken while the program starts, before main: the reference for the first frame's delay.
+const Clock::time_point processStart = Clock::now();
+
 // A frame longer than this (a stall, a breakpoint) counts as this long, so the game
 // does not leap ahead.
 constexpr float kLongestFrame = 0.1f;
 // The loop rests between frames that finish sooner, so it does not spin a core.
 constexpr float kShortestFrame = 1.0f / 120.0f;
+// A scripted run (the autopilot, a screenshot) steps this much game time per frame, as
+// headless does, so it plays the same on a slow machine and the picture is repeatable.
+constexpr float kScriptedFrame = 1.0f / 60.0f;
 
 // A dynamic body is drawn between its last two steps; one whose transform was written
 // since (teleported, or moved by game code) is drawn where it was put.
@@ -98,13 +106,30 @@ int RunWindowed(const CommandLine& cl, World& world) {
     SceneWalk::SetPoseSource(&BodyPose);
     world.SetRenderer(renderer.get());
 
+    std::unique_ptr<AutoplaySession> autoplay;
+    if (cl.autoplay) autoplay = std::make_unique<AutoplaySession>(cl, world);
+    const bool scripted = autoplay || !cl.screenshot.empty();
+
     Clock::time_point last = Clock::now();
     float dt = 1.0f / 60.0f;
+    bool interactive = false;
     for (long frame = 0; (cl.frames < 0 || frame < cl.frames) && !world.QuitRequested(); ++frame) {
         for (const WindowEvent& e : window->PollEvents()) Deliver(e, world);
         if (world.QuitRequested()) break;
+        if (autoplay) {
+            if (autoplay->Done()) break;
+            autoplay->Tick();
+        }
         if (!cl.screenshot.empty() && frame == cl.frames - 1) renderer->RequestScreenshot(cl.screenshot);
-        world.Frame(dt);
+        // The loading screen's bar runs for a fixed time; the game is usable from the
+        // first frame drawn in any other scene.
+        const bool loading = world.ActiveSceneName() == kFirstScene;
+        world.Frame(scripted ? kScriptedFrame : dt);
+        if (!interactive && !loading) {
+            interactive = true;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart);
+            Log::Info("first interactive frame after " + std::to_string(ms.count()) + " ms");
+        }
 
         Clock::time_point now = Clock::now();
         float elapsed = std::chrono::duration<float>(now - last).count();
@@ -120,11 +145,18 @@ int RunWindowed(const CommandLine& cl, World& world) {
     SceneWalk::SetPoseSource(nullptr);
     world.Quit();
 
+    int rc = 0;
+    if (autoplay) {
+        // Levels the window closed before are not counted against the run.
+        if (autoplay->Done()) rc = autoplay->ExitCode();
+        else std::printf("autoplay: stopped before the last level\n");
+    }
+
     if (!cl.screenshot.empty() && !renderer->ScreenshotWritten()) {
         std::fprintf(stderr, "herd: no screenshot was written to %s\n", cl.screenshot.c_str());
         return 1;
     }
-    return 0;
+    return rc;
 }
 
 }  // namespace herd

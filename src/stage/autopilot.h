@@ -71,6 +71,9 @@ struct AutopilotSettings {
     float reachRadius = 0.15f;
     // Length of the drag from the press point; 100 pixels is full speed.
     float dragPixels = 100.0f;
+    // Seconds the finger waits after a stage is built before it first presses; a
+    // late start shows how much a route's timing can slip.
+    float startDelay = 0.0f;
     // Routes to play instead of the templates' own, by stage id.
     std::map<int, AutoplayRoute> routeOverrides;
 };
@@ -91,6 +94,9 @@ public:
     const std::vector<AutoplayResult>& Results() const { return results_; }
     // Heard once per finished level, as it finishes.
     std::function<void(const AutoplayResult&)> onResult;
+    // When set, hears what a stage is doing: the herd and the hunters every half second
+    // of game time and whenever the herd changes size. For tuning routes.
+    std::function<void(const std::string&)> onTrace;
 
 private:
     struct Outcome;
@@ -100,6 +106,7 @@ private:
     void BeginPlay(StageLoopManager& loop, StageManager& stage);
     void Finish(StageLoopManager& loop, bool cleared, int animals, std::string reason);
     void Steer(PlayerController& herd);
+    void Trace(const StageManager& stage, const PlayerController& herd);
     glm::vec2 PressPoint() const;
     void Press();
     void DragToward(glm::vec2 direction);
@@ -109,10 +116,14 @@ private:
     AutopilotSettings settings_;
     Ref<StageLoopManager> loop_;
     std::unique_ptr<Play> play_;
+    // The stage of the level just finished, until the loop has built the next.
+    Ref<StageManager> finished_;
     std::vector<AutoplayResult> results_;
     int level_ = 0;
     int framesWithoutStage_ = 0;
     bool pressed_ = false;
+    bool fingerMoved_ = false;  // finger_ holds the last reported position
+    glm::vec2 finger_{0.0f};
     bool done_ = false;
 };
 

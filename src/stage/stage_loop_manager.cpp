@@ -12,9 +12,12 @@
 #include "platform/core/world.h"
 #include "platform/ui/interface_event_system.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/render/camera_follow.h"
 #include "platform/render/scene_camera.h"
+#include "stage/animal.h"
 #include "stage/env_manager.h"
 #include "stage/goal.h"
+#include "stage/player_controller.h"
 #include "stage/stage_id_from_level.h"
 #include "stage/stage_manager.h"
 #include "stage/trail_manager.h"
@@ -152,6 +155,14 @@ void StageLoopManager::Init() {
             const Goal* goal = stage->GetGoal();
             const TreasureChest* chest = goal ? goal->GetTreasureChest() : nullptr;
             camera->Follow = chest ? Ref<GameObject>(chest->GetGameObject()) : Ref<GameObject>();
+        }
+
+        // The main camera starts each stage on its leader, not gliding in from the last one.
+        if (HerdCameraFollow* follow = GetWorld().FindObjectOfType<HerdCameraFollow>()) {
+            const PlayerController* herd = stage->GetPlayerController();
+            const Animal* leader = herd && !herd->AnimalQueue().empty() ? herd->AnimalQueue()[0].Get() : nullptr;
+            follow->target = leader ? Ref<GameObject>(leader->GetGameObject()) : Ref<GameObject>();
+            follow->SnapToTarget();
         }
 
         root.SetActive(true);

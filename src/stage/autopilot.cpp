@@ -1,0 +1,395 @@
+#include "stage/autopilot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "foundation/stored_values.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/template.h"
+#include "platform/core/transform.h"
+#include "platform/core/world.h"
+#include "stage/animal.h"
+#include "stage/hunter.h"
+#include "stage/player_controller.h"
+#include "stage/stage_loop_manager.h"
+#include "stage/stage_manager.h"
+
+namespace herd {
+
+namespace {
+
+// Frames to wait for the stage loop to build a stage before the level counts as failed.
+constexpr int kFramesToBuild = 120;
+
+bool ReadNumber(const nlohmann::json& object, const char* key, const std::string& where, bool required, float& out,
+                std::string& error) {
+    const auto it = object.find(key);
+    if (it == object.end()) {
+        if (required) error = where + ": \"" + key + "\" is missing";
+        return !required;
+    }
+    if (!it->is_number()) {
+        error = where + "/" + key + ": expected a number, got " + it->dump();
+        return false;
+    }
+    out = it->get<float>();
+    if (!std::isfinite(out)) {
+        error = where + "/" + key + ": not a finite number";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::string& error) {
+    if (metaJson.empty()) {
+        error = "the template has no \"meta\" with a route";
+        return std::nullopt;
+    }
+    const nlohmann::json meta = nlohmann::json::parse(metaJson, nullptr, false);
+    if (meta.is_discarded() || !meta.is_object()) {
+        error = "meta: expected an object";
+        return std::nullopt;
+    }
+    const auto route = meta.find("route");
+    if (route == meta.end() || !route->is_array() || route->empty()) {
+        error = "meta/route: expected a list of at least one waypoint";
+        return std::nullopt;
+    }
+    AutoplayRoute result;
+    for (size_t i = 0; i < route->size(); ++i) {
+        const nlohmann::json& point = (*route)[i];
+        const std::string where = "meta/route/" + std::to_string(i);
+        if (!point.is_object()) {
+            error = where + ": expected an object with x and z";
+            return std::nullopt;
+        }
+        AutoplayWaypoint waypoint;
+        if (!ReadNumber(point, "x", where, true, waypoint.position.x, error) ||
+            !ReadNumber(point, "z", where, true, waypoint.position.y, error) ||
+            !ReadNumber(point, "wait", where, false, waypoint.wait, error)) {
+            return std::nullopt;
+        }
+        if (waypoint.wait < 0.0f) {
+            error = where + "/wait: must not be negative";
+            return std::nullopt;
+        }
+        result.points.push_back(waypoint);
+    }
+    const auto animals = meta.find("animals");
+    if (animals == meta.end() || !animals->is_number_integer() || animals->get<int64_t>() < 1 ||
+        animals->get<int64_t>() > 1000) {
+        error = "meta/animals: expected the number of animals the route brings, a whole number from 1";
+        return std::nullopt;
+    }
+    result.animals = animals->get<int>();
+    if (const auto title = meta.find("title"); title != meta.end() && title->is_string()) {
+        result.title = title->get<std::string>();
+    }
+    return result;
+}
+
+std::string AutoplayResult::Line() const {
+    char seconds_[32];
+    std::snprintf(seconds_, sizeof seconds_, "%.1f", seconds);
+    std::string line = "level " + std::to_string(level) + " stage " + std::to_string(stageId) + ": ";
+    if (cleared) {
+        line += std::string("cleared in ") + seconds_ + " s with " + std::to_string(animals) +
+                (animals == 1 ? " animal" : " animals");
+        if (animals < promised) line += " (the route promises " + std::to_string(promised) + ")";
+    } else {
+        line += std::string("failed after ") + seconds_ + " s";
+        if (!reason.empty()) line += " (" + reason + ")";
+    }
+    return line;
+}
+
+// Written by the stage's event handlers; shared with them, since events keep their
+// handlers as long as the stage lives.
+struct Autopilot::Outcome {
+    bool ended = false;
+    bool cleared = false;
+    int animals = 0;
+};
+
+struct Autopilot::Play {
+    Ref<StageManager> stage;
+    int stageId = 0;
+    AutoplayRoute route;
+    std::string routeError;
+    double start = 0.0;
+    size_t next = 0;  // the waypoint being driven to
+    bool arrived = false;
+    double arrivedAt = 0.0;
+    glm::vec2 lastHeading{0.0f, 1.0f};
+    double nextTrace = 0.0;
+    size_t tracedHerd = 0;
+    std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
+};
+
+Autopilot::Autopilot(World& world, AutopilotSettings settings)
+    : world_(world), settings_(std::move(settings)), level_(settings_.firstLevel) {
+    if (settings_.firstLevel < 1 || settings_.lastLevel < settings_.firstLevel) {
+        Log::Error("autoplay: no levels to play from " + std::to_string(settings_.firstLevel) + " to " +
+                   std::to_string(settings_.lastLevel));
+        done_ = true;
+        return;
+    }
+    ClearedLevel::SetValue(settings_.firstLevel - 1);
+}
+
+Autopilot::~Autopilot() = default;
+
+StageLoopManager* Autopilot::FindLoop() {
+    if (StageLoopManager* loop = loop_.Get()) return loop;
+    StageLoopManager* loop = world_.FindObjectOfType<StageLoopManager>();
+    loop_ = Ref<StageLoopManager>(loop);
+    return loop;
+}
+
+void Autopilot::Tick() {
+    if (done_) return;
+    StageLoopManager* loop = FindLoop();
+    if (!loop) return;  // still loading, or between scenes
+    StageManager* stage = loop->StageInstance();
+    const bool stale = !stage || (!play_ && stage == finished_.Get());
+    if (stale) {
+        if (++framesWithoutStage_ > kFramesToBuild) {
+            framesWithoutStage_ = 0;
+            play_.reset();
+            results_.push_back({});
+            AutoplayResult& r = results_.back();
+            r.level = level_;
+            r.stageId = loop->GetStageIndexFromLevel(level_);
+            r.reason = "the stage loop built no stage";
+            if (onResult) onResult(r);
+            if (level_ >= settings_.lastLevel) {
+                done_ = true;
+                return;
+            }
+            ++level_;
+            ClearedLevel::SetValue(level_ - 1);
+            loop->Init();
+        }
+        return;
+    }
+    if (!play_ || play_->stage.Get() != stage) {
+        if (loop->CurrentLevel() != level_) {
+            // Someone else's stage (a loop that was running before): build ours.
+            ClearedLevel::SetValue(level_ - 1);
+            loop->Init();
+            return;
+        }
+        BeginPlay(*loop, *stage);
+    }
+    framesWithoutStage_ = 0;
+
+    Play& play = *play_;
+    const double elapsed = world_.Time().time - play.start;
+    if (play.outcome->ended) {
+        Finish(*loop, play.outcome->cleared, play.outcome->animals,
+               play.outcome->cleared ? std::string() : std::string("the herd was lost"));
+        return;
+    }
+    if (!play.routeError.empty()) {
+        Finish(*loop, false, 0, "no route: " + play.routeError);
+        return;
+    }
+    if (elapsed > settings_.maxStageSeconds) {
+        Finish(*loop, false, 0, "timed out");
+        return;
+    }
+    PlayerController* herd = stage->GetPlayerController();
+    if (!herd) {
+        Finish(*loop, false, 0, "the stage has no herd");
+        return;
+    }
+    if (onTrace) Trace(*stage, *herd);
+    if (elapsed < settings_.startDelay) return;
+    Steer(*herd);
+}
+
+void Autopilot::Trace(const StageManager& stage, const PlayerController& herd) {
+    Play& play = *play_;
+    const double elapsed = world_.Time().time - play.start;
+    const size_t size = herd.AnimalQueue().size();
+    if (elapsed < play.nextTrace && size == play.tracedHerd) return;
+    play.nextTrace = elapsed + 0.5;
+    play.tracedHerd = size;
+    char text[160];
+    std::string line;
+    std::snprintf(text, sizeof text, "%6.2f s herd %zu", elapsed, size);
+    line += text;
+    if (size > 0 && herd.AnimalQueue()[0]) {
+        const glm::vec3 p = herd.AnimalQueue()[0]->GetTransform().Position();
+        const glm::vec3 t = herd.AnimalQueue()[size - 1] ? herd.AnimalQueue()[size - 1]->GetTransform().Position() : p;
+        std::snprintf(text, sizeof text, " lead (%.2f, %.2f) tail (%.2f, %.2f) waypoint %zu", p.x, p.z, t.x, t.z, play.next);
+        line += text;
+    }
+    for (const Ref<Hunter>& ref : stage.Hunters()) {
+        const Hunter* hunter = ref.Get();
+        if (!hunter) continue;
+        const Transform& tr = hunter->GetTransform();
+        std::snprintf(text, sizeof text, " | hunter (%.2f, %.2f) yaw %.0f%s", tr.Position().x, tr.Position().z,
+                      tr.EulerAngles().y, hunter->IsCatching() ? " catching" : "");
+        line += text;
+    }
+    onTrace(line);
+}
+
+void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
+    play_ = std::make_unique<Play>();
+    Play& play = *play_;
+    play.stage = Ref<StageManager>(stage);
+    play.stageId = loop.GetStageIndexFromLevel(level_);
+    play.start = world_.Time().time;
+    pressed_ = false;
+
+    if (const auto found = settings_.routeOverrides.find(play.stageId); found != settings_.routeOverrides.end()) {
+        play.route = found->second;
+    } else {
+        const std::shared_ptr<const Template> tmpl = loop.GetCurrentStageTemplate();
+        std::string error;
+        if (std::optional<AutoplayRoute> route = ParseAutoplayRoute(tmpl->MetaJson(), error)) {
+            play.route = std::move(*route);
+        } else {
+            play.routeError = error;
+            Log::Error("autoplay: " + tmpl->Path() + ": " + error);
+        }
+    }
+
+    std::shared_ptr<Outcome> outcome = play.outcome;
+    Ref<StageManager> stageRef(stage);
+    stage.OnLastAnimalAttacked += [outcome, stageRef] {
+        if (outcome->ended) return;
+        outcome->ended = true;
+        outcome->cleared = true;
+        const StageManager* s = stageRef.Get();
+        const PlayerController* herd = s ? s->GetPlayerController() : nullptr;
+        outcome->animals = herd ? static_cast<int>(herd->AnimalQueue().size()) : 0;
+    };
+    stage.OnFailure += [outcome] {
+        if (outcome->ended) return;
+        outcome->ended = true;
+        outcome->cleared = false;
+    };
+}
+
+void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::string reason) {
+    Release();
+    AutoplayResult r;
+    r.level = level_;
+    r.stageId = play_->stageId;
+    r.cleared = cleared;
+    r.seconds = world_.Time().time - play_->start;
+    r.animals = animals;
+    r.promised = play_->route.animals;
+    r.reason = std::move(reason);
+    results_.push_back(r);
+
+    // The loop destroys the old stage only at the end of the next frame; asleep, it
+    // cannot touch the new one meanwhile (hunters' rays, contacts, the drag surface).
+    if (StageManager* stage = play_->stage.Get()) {
+        stage->GetGameObject().SetActive(false);
+        finished_ = Ref<StageManager>(*stage);
+    }
+    play_.reset();
+    if (onResult) onResult(r);
+
+    if (level_ >= settings_.lastLevel) {
+        done_ = true;
+        return;
+    }
+    ++level_;
+    if (cleared) {
+        loop.AdvanceToNextStage(false);
+    } else {
+        // A failed level is counted and passed over, so the run goes on to the next one.
+        ClearedLevel::SetValue(level_ - 1);
+        loop.Reset();
+    }
+}
+
+void Autopilot::Steer(PlayerController& herd) {
+    if (herd.IsLocking()) {
+        // Past the goal the herd runs by itself; the finger may go.
+        Release();
+        return;
+    }
+    const Animal* leader = nullptr;
+    for (const Ref<Animal>& animal : herd.AnimalQueue()) {
+        if ((leader = animal.Get())) break;
+    }
+    if (!leader) {
+        Release();
+        return;
+    }
+    Play& play = *play_;
+    const glm::vec3 p3 = leader->GetTransform().Position();
+    const glm::vec2 p(p3.x, p3.z);
+    const double now = world_.Time().time;
+    const std::vector<AutoplayWaypoint>& points = play.route.points;
+
+    while (play.next < points.size()) {
+        const AutoplayWaypoint& w = points[play.next];
+        if (!play.arrived) {
+            if (glm::distance(p, w.position) > settings_.reachRadius) break;
+            play.arrived = true;
+            play.arrivedAt = now;
+        }
+        if (now - play.arrivedAt < w.wait) {
+            // Holding still: the finger rests on the press point.
+            Press();
+            DragToward(glm::vec2(0.0f));
+            return;
+        }
+        const glm::vec2 from = play.next > 0 ? points[play.next - 1].position : p;
+        if (glm::distance(w.position, from) > 1e-4f) play.lastHeading = glm::normalize(w.position - from);
+        ++play.next;
+        play.arrived = false;
+    }
+
+    glm::vec2 heading = play.lastHeading;  // past the last waypoint: straight on into the goal
+    if (play.next < points.size()) {
+        const glm::vec2 to = points[play.next].position - p;
+        if (glm::length(to) > 1e-4f) heading = glm::normalize(to);
+    }
+    Press();
+    DragToward(heading);
+}
+
+glm::vec2 Autopilot::PressPoint() const {
+    const Input& input = world_.GetInput();
+    // Low in the middle of the screen, clear of the labels and buttons at the top.
+    return {static_cast<float>(input.ScreenWidth()) * 0.5f, static_cast<float>(input.ScreenHeight()) * 0.3f};
+}
+
+void Autopilot::Press() {
+    if (pressed_) return;
+    world_.GetInput().InjectDown(PressPoint());
+    pressed_ = true;
+    fingerMoved_ = false;
+}
+
+void Autopilot::DragToward(glm::vec2 direction) {
+    // Screen x steers world x and screen y world z. Like a touch screen, a finger that
+    // stays within a pixel reports nothing; the herd keeps the velocity it was given.
+    const glm::vec2 finger = PressPoint() + direction * settings_.dragPixels;
+    if (fingerMoved_ && glm::distance(finger, finger_) < 1.0f) return;
+    world_.GetInput().InjectMove(finger);
+    finger_ = finger;
+    fingerMoved_ = true;
+}
+
+void Autopilot::Release() {
+    if (!pressed_) return;
+    world_.GetInput().InjectUp(PressPoint());
+    pressed_ = false;
+}
+
+}  // namespace herd

@@ -1,0 +1,103 @@
+// Counts pixels of a colour family inside boxes of a screenshot, for the window tests:
+//
+//   herd_screenshot_probe FILE CHECK...
+//   CHECK is  FAMILY@X0,Y0,X1,Y1>=COUNT   (pixels, origin top left, X1 and Y1 excluded)
+//
+// Families are wide on purpose, so that light, shading and small camera moves do not
+// matter: floor (the stage's green), fur (cat orange, dog tan), white (label text, wool),
+// gold and chestwood (the treasure chest).
+// Prints one line per check; exits 0 when all hold, 1 when one does not, 2 on bad input.
+#include <stb_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+struct Family {
+    const char* name;
+    bool (*matches)(Rgb);
+};
+
+// Lit colours, not the materials' own: the light brightens faces toward the sun.
+const Family kFamilies[] = {
+    {"floor", [](Rgb c) { return c.g >= 150 && c.g >= c.r + 10 && c.g >= c.b + 40; }},
+    // Cat orange and dog tan; chest wood falls in here as well.
+    {"fur", [](Rgb c) { return c.r >= 120 && c.r >= c.g + 30 && c.g >= c.b + 20 && c.r - c.b >= 70; }},
+    {"white", [](Rgb c) { return c.r >= 235 && c.g >= 235 && c.b >= 235; }},
+    // The chest's trims and coins, yellower than any animal.
+    {"gold", [](Rgb c) { return c.r >= 230 && c.g >= 230 && c.b <= 120; }},
+    // Redder than cat orange or dog tan.
+    {"chestwood",
+     [](Rgb c) { return c.r >= 170 && c.g * 100 >= c.r * 45 && c.g * 100 <= c.r * 62 && c.b * 100 <= c.r * 35; }},
+};
+
+const Family* FindFamily(std::string_view name) {
+    for (const Family& f : kFamilies) {
+        if (name == f.name) return &f;
+    }
+    return nullptr;
+}
+
+struct Check {
+    const Family* family = nullptr;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    long need = 0;
+};
+
+bool ParseCheck(const char* text, Check& out) {
+    const char* at = std::strchr(text, '@');
+    if (!at) return false;
+    out.family = FindFamily(std::string_view(text, static_cast<size_t>(at - text)));
+    if (!out.family) return false;
+    int used = 0;
+    if (std::sscanf(at + 1, "%d,%d,%d,%d>=%ld%n", &out.x0, &out.y0, &out.x1, &out.y1, &out.need, &used) != 5) return false;
+    return at[1 + used] == '\0' && out.x0 < out.x1 && out.y0 < out.y1 && out.need >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: herd_screenshot_probe FILE FAMILY@X0,Y0,X1,Y1>=COUNT...\n");
+        return 2;
+    }
+    int w = 0, h = 0, channels = 0;
+    unsigned char* pixels = stbi_load(argv[1], &w, &h, &channels, 3);
+    if (!pixels) {
+        std::fprintf(stderr, "herd_screenshot_probe: cannot read %s: %s\n", argv[1], stbi_failure_reason());
+        return 2;
+    }
+    int rc = 0;
+    for (int i = 2; i < argc; ++i) {
+        Check check;
+        if (!ParseCheck(argv[i], check)) {
+            std::fprintf(stderr, "herd_screenshot_probe: bad check '%s' (want FAMILY@X0,Y0,X1,Y1>=COUNT)\n", argv[i]);
+            rc = 2;
+            break;
+        }
+        if (check.x0 < 0 || check.y0 < 0 || check.x1 > w || check.y1 > h) {
+            std::fprintf(stderr, "herd_screenshot_probe: '%s' lies outside the %dx%d image\n", argv[i], w, h);
+            rc = 2;
+            break;
+        }
+        long count = 0;
+        for (int y = check.y0; y < check.y1; ++y) {
+            for (int x = check.x0; x < check.x1; ++x) {
+                const unsigned char* p = pixels + 3 * (static_cast<size_t>(y) * static_cast<size_t>(w) + x);
+                if (check.family->matches({p[0], p[1], p[2]})) ++count;
+            }
+        }
+        const bool ok = count >= check.need;
+        std::printf("%s: %ld pixels %s\n", argv[i], count, ok ? "ok" : "TOO FEW");
+        if (!ok) rc = 1;
+    }
+    stbi_image_free(pixels);
+    return rc;
+}
