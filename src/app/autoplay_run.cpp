@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "foundation/stored_values.h"
 #include "platform/core/log.h"
@@ -20,7 +19,6 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
         settings.firstLevel = ClearedLevel::Value() + 1;
         settings.lastLevel = settings.firstLevel;
     }
-    if (const char* d = std::getenv("TMP_DELAY")) settings.startDelay = std::stof(d);
     autopilot_ = std::make_unique<Autopilot>(world, settings);
     autopilot_->onResult = [](const AutoplayResult& r) {
         const std::string line = r.Line();
@@ -49,7 +47,7 @@ int AutoplaySession::ExitCode() const {
 }
 
 int RunAutoplayHeadless(const CommandLine& cl, World& world) {
-    const float kFrame = std::getenv("TMP_DT") ? std::stof(std::getenv("TMP_DT")) : 1.0f / 60.0f;
+    constexpr float kFrame = 1.0f / 60.0f;
     AutoplaySession session(cl, world);
     for (long f = 0; (cl.frames < 0 || f < cl.frames) && !world.QuitRequested() && !session.Done(); ++f) {
         session.Tick();

@@ -7,7 +7,9 @@
 //     if (cl.autoplay) autoplay = std::make_unique<AutoplaySession>(cl, world);
 //     ... every frame:  if (autoplay) autoplay->Tick();  world.Frame(dt);
 //
-// Without --levels it plays the stored level (cleared level + 1) only.
+// Without --levels it plays the stored level (cleared level + 1) only. With the
+// environment variable HERD_AUTOPLAY_TRACE set it also prints what the herd and the
+// hunters do, twice a second, for tuning a route.
 #include <memory>
 
 #include "app/command_line.h"

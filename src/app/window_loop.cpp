@@ -109,6 +109,9 @@ int RunWindowed(const CommandLine& cl, World& world) {
     std::unique_ptr<AutoplaySession> autoplay;
     if (cl.autoplay) autoplay = std::make_unique<AutoplaySession>(cl, world);
     const bool scripted = autoplay || !cl.screenshot.empty();
+    // Someone watching the autopilot sees the game at its own speed; a screenshot run
+    // only wants its last frame.
+    const float shortestFrame = autoplay && cl.screenshot.empty() ? kScriptedFrame : kShortestFrame;
 
     Clock::time_point last = Clock::now();
     float dt = 1.0f / 60.0f;
@@ -133,8 +136,8 @@ int RunWindowed(const CommandLine& cl, World& world) {
 
         Clock::time_point now = Clock::now();
         float elapsed = std::chrono::duration<float>(now - last).count();
-        if (elapsed < kShortestFrame) {
-            std::this_thread::sleep_for(std::chrono::duration<float>(kShortestFrame - elapsed));
+        if (elapsed < shortestFrame) {
+            std::this_thread::sleep_for(std::chrono::duration<float>(shortestFrame - elapsed));
             now = Clock::now();
             elapsed = std::chrono::duration<float>(now - last).count();
         }

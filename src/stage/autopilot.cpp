@@ -24,6 +24,8 @@ namespace {
 
 // Frames to wait for the stage loop to build a stage before the level counts as failed.
 constexpr int kFramesToBuild = 120;
+// A finger held still still reports its place this often.
+constexpr double kStillReportSeconds = 0.2;
 
 bool ReadNumber(const nlohmann::json& object, const char* key, const std::string& where, bool required, float& out,
                 std::string& error) {
@@ -115,11 +117,13 @@ struct Autopilot::Outcome {
     bool ended = false;
     bool cleared = false;
     int animals = 0;
+    int lost = 0;
 };
 
 struct Autopilot::Play {
     Ref<StageManager> stage;
     int stageId = 0;
+    int startAnimals = 0;
     AutoplayRoute route;
     std::string routeError;
     double start = 0.0;
@@ -248,6 +252,9 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
     play.stage = Ref<StageManager>(stage);
     play.stageId = loop.GetStageIndexFromLevel(level_);
     play.start = world_.Time().time;
+    if (const PlayerController* herd = stage.GetPlayerController()) {
+        play.startAnimals = static_cast<int>(herd->AnimalQueue().size());
+    }
     pressed_ = false;
 
     if (const auto found = settings_.routeOverrides.find(play.stageId); found != settings_.routeOverrides.end()) {
@@ -278,6 +285,12 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
         outcome->ended = true;
         outcome->cleared = false;
     };
+    for (const Ref<Hunter>& ref : stage.Hunters()) {
+        if (Hunter* hunter = ref.Get()) hunter->OnCatchAnimal += [outcome](Animal&) { ++outcome->lost; };
+    }
+    if (PlayerController* herd = stage.GetPlayerController()) {
+        herd->OnRemoveAnimal += [outcome](glm::vec3) { ++outcome->lost; };
+    }
 }
 
 void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::string reason) {
@@ -286,8 +299,10 @@ void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::s
     r.level = level_;
     r.stageId = play_->stageId;
     r.cleared = cleared;
+    r.startAnimals = play_->startAnimals;
     r.seconds = world_.Time().time - play_->start;
     r.animals = animals;
+    r.lost = play_->outcome->lost;
     r.promised = play_->route.animals;
     r.reason = std::move(reason);
     results_.push_back(r);
@@ -378,11 +393,14 @@ void Autopilot::Press() {
 
 void Autopilot::DragToward(glm::vec2 direction) {
     // Screen x steers world x and screen y world z. Like a touch screen, a finger that
-    // stays within a pixel reports nothing; the herd keeps the velocity it was given.
+    // stays within a pixel reports little: the herd keeps the velocity it was given,
+    // unless a bump took it away, which a report a few times a second gives back.
     const glm::vec2 finger = PressPoint() + direction * settings_.dragPixels;
-    if (fingerMoved_ && glm::distance(finger, finger_) < 1.0f) return;
+    const double now = world_.Time().time;
+    if (fingerMoved_ && glm::distance(finger, finger_) < 1.0f && now - fingerReported_ < kStillReportSeconds) return;
     world_.GetInput().InjectMove(finger);
     finger_ = finger;
+    fingerReported_ = now;
     fingerMoved_ = true;
 }
 

@@ -52,7 +52,9 @@ struct AutoplayResult {
     int stageId = 0;
     bool cleared = false;
     double seconds = 0.0;  // game time from the stage's build to its end
+    int startAnimals = 0;  // the herd as the stage was built
     int animals = 0;       // the herd when the last animal struck the chest
+    int lost = 0;          // animals caught by hunters or killed on the way
     int promised = 0;      // what the route says it brings
     std::string reason;    // why it failed, empty when cleared
 
@@ -124,6 +126,7 @@ private:
     bool pressed_ = false;
     bool fingerMoved_ = false;  // finger_ holds the last reported position
     glm::vec2 finger_{0.0f};
+    double fingerReported_ = 0.0;
     bool done_ = false;
 };
 

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Takes the README's screenshots again (docs/*.png) on a virtual display, with the
+# autopilot steering: run it after changing stages 1, 3 or 8, the art or the camera.
+#   scripts/docs_screenshots.sh [HERD_BINARY]   (default: build/release/herd)
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+herd=${1:-build/release/herd}
+[ -x "$herd" ] || { echo "no $herd: build it first (./play builds build/release)" >&2; exit 1; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+shoot() {  # OUTPUT FRAMES [FLAGS...]
+    local out=$1 frames=$2
+    shift 2
+    xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames "$frames" --screenshot "$out" \
+        --data-dir "$tmp/$(basename "$out" .png)" "$@" >/dev/null 2>"$tmp/err" ||
+        { echo "$out: $(tail -3 "$tmp/err")" >&2; exit 1; }
+    echo "$out"
+}
+
+# Frames at 1/60 s of game time each: the loading bar a third full, then each herd on
+# its way between cages.
+shoot docs/loading.png 120
+shoot docs/stage_001.png 250 --scene GameScene --autoplay --levels 1 --seed 7
+shoot docs/stage_003.png 1500 --scene GameScene --autoplay --levels 3 --seed 7
+shoot docs/stage_008.png 900 --scene GameScene --autoplay --levels 8 --seed 7

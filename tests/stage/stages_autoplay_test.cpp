@@ -1,0 +1,235 @@
+// The hand-built stages and the autopilot that proves each can be won: every stage
+// loads, its route holds to the stage plan, and the autopilot, steering through the drag
+// surface of the game scene, clears it with the animals the route promises. A route
+// that ignores a hunter must not keep its promise, or the check above proves nothing.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/remote_config_data_store.h"
+#include "platform/core/game_object.h"
+#include "platform/core/resources.h"
+#include "platform/render/art.h"
+#include "platform/services/remote_config_client.h"
+#include "stage/autopilot.h"
+// stage_loop_manager.h needs StageManager complete.
+#include "stage/stage_manager.h"
+#include "stage/stage_loop_manager.h"
+#include "support/world_fixture.h"
+
+namespace herd::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr int kStageCount = 12;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// The game scene as the app builds it: the template's inactive holder hands its children
+// to the scene root, in order.
+void BuildGameScene(World& world) {
+    const LoadResult loaded = Resources::Load("Scenes/GameScene");
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    GameObject& holder = loaded->Instantiate(world);
+    std::vector<GameObject*> children;
+    for (size_t i = 0; i < holder.ChildCount(); ++i) children.push_back(&holder.Child(i));
+    for (GameObject* child : children) child->SetParent(nullptr);
+    world.Destroy(holder);
+}
+
+AutoplayRoute StageRoute(int stageId) {
+    const LoadResult loaded = Resources::Load(StageLoopManager::StageTemplatePath(stageId));
+    std::string error;
+    std::optional<AutoplayRoute> route = loaded ? ParseAutoplayRoute(loaded->MetaJson(), error) : std::nullopt;
+    EXPECT_TRUE(route) << "stage " << stageId << ": " << error;
+    return route.value_or(AutoplayRoute{});
+}
+
+class StagesAutoplayTest : public WorldTest {
+protected:
+    StagesAutoplayTest() : previousRoot_(Resources::Global().RootDirectory()) {
+        Resources::SetRoot(std::string(HERD_SOURCE_DIR) + "/data");
+        Art::SetDirectory(std::string(HERD_SOURCE_DIR) + "/data/art");
+        auto client = std::make_shared<FakeRemoteConfigClient>([](std::function<void()>) {});
+        // The fetch never lands: the compiled-in stage list and settings stay in force.
+        client->HoldOperations(true);
+        RemoteConfigDataStore::SetClient(client);
+        world_.RegisterScene("GameScene", BuildGameScene);
+    }
+    ~StagesAutoplayTest() override {
+        RemoteConfigDataStore::SetClient(nullptr);
+        Resources::SetRoot(previousRoot_);
+    }
+
+    // Plays the levels through the stage loop of a fresh game scene, on the virtual clock.
+    std::vector<AutoplayResult> Play(int first, int last, AutopilotSettings settings = {}) {
+        settings.firstLevel = first;
+        settings.lastLevel = last;
+        Autopilot autopilot(world_, settings);
+        world_.LoadSceneNow("GameScene");
+        const int frameLimit = static_cast<int>((last - first + 1) * (settings.maxStageSeconds + 10.0f) / kFrame);
+        for (int f = 0; f < frameLimit && !autopilot.Done(); ++f) {
+            autopilot.Tick();
+            world_.Frame(kFrame);
+        }
+        EXPECT_TRUE(autopilot.Done()) << "the autopilot did not finish levels " << first << " to " << last;
+        return autopilot.Results();
+    }
+
+    std::string previousRoot_;
+};
+
+TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
+    for (int id = 1; id <= kStageCount; ++id) {
+        SCOPED_TRACE("stage " + std::to_string(id));
+        const LoadResult loaded = Resources::Load(StageLoopManager::StageTemplatePath(id));
+        ASSERT_TRUE(loaded) << loaded.ErrorText();
+        EXPECT_TRUE(loaded->RootHasComponent("StageManager"));
+        const AutoplayRoute route = StageRoute(id);
+        EXPECT_FALSE(route.points.empty());
+        EXPECT_FALSE(route.title.empty());
+        // Cages bring the herd to between 4 and 15 by the goal.
+        EXPECT_GE(route.animals, 4);
+        EXPECT_LE(route.animals, 15);
+    }
+}
+
+TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromises) {
+    const std::vector<AutoplayResult> results = Play(1, kStageCount);
+    ASSERT_EQ(results.size(), static_cast<size_t>(kStageCount));
+    for (int level = 1; level <= kStageCount; ++level) {
+        const AutoplayResult& r = results[static_cast<size_t>(level - 1)];
+        SCOPED_TRACE(r.Line());
+        EXPECT_EQ(r.level, level);
+        EXPECT_EQ(r.stageId, level);
+        EXPECT_TRUE(r.cleared) << r.reason;
+        EXPECT_GE(r.animals, r.promised);
+        EXPECT_EQ(r.lost, 0);
+        EXPECT_EQ(r.promised, StageRoute(level).animals);
+        // The herd starts with one to three animals; a good player needs 20 to 60 seconds.
+        EXPECT_GE(r.startAnimals, 1);
+        EXPECT_LE(r.startAnimals, 3);
+        EXPECT_GE(r.seconds, 20.0);
+        EXPECT_LE(r.seconds, 60.0);
+    }
+}
+
+struct CarelessRoute {
+    int stageId;
+    const char* mistake;
+    bool keepsPromise;  // the bait pays for the animal it costs
+    std::function<AutoplayRoute(AutoplayRoute)> change;
+};
+
+// The stages' own routes, spoiled the way a careless player would. Each loses animals to
+// a hunter; the first two also fall short of the promise.
+const CarelessRoute kCarelessRoutes[] = {
+    {4, "keeps to the watcher's side of the corridor", false,
+     [](AutoplayRoute route) {
+         for (AutoplayWaypoint& w : route.points) w.position.x = std::abs(w.position.x);
+         return route;
+     }},
+    {5, "crosses without waiting for the hunter to turn away", false,
+     [](AutoplayRoute route) {
+         for (AutoplayWaypoint& w : route.points) w.wait = 0.0f;
+         return route;
+     }},
+    {9, "goes for the bait by the resting hunter", true,
+     [](AutoplayRoute route) {
+         // After the cage in the lane, on to the cage at the hunter's feet.
+         route.points.insert(route.points.begin() + 4, AutoplayWaypoint{{1.275f, 15.2f}, 0.0f});
+         return route;
+     }},
+};
+
+TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterLosesAnimals) {
+    for (const CarelessRoute& careless : kCarelessRoutes) {
+        SCOPED_TRACE(std::string("stage ") + std::to_string(careless.stageId) + ": " + careless.mistake);
+        AutopilotSettings settings;
+        settings.routeOverrides[careless.stageId] = careless.change(StageRoute(careless.stageId));
+        const std::vector<AutoplayResult> results = Play(careless.stageId, careless.stageId, settings);
+        ASSERT_EQ(results.size(), 1u);
+        EXPECT_GT(results[0].lost, 0) << results[0].Line();
+        EXPECT_EQ(results[0].KeptPromise(), careless.keepsPromise) << results[0].Line();
+    }
+}
+
+TEST_F(StagesAutoplayTest, AStuckHerdTimesOutAndTheRunGoesOnToTheNextLevel) {
+    AutopilotSettings settings;
+    settings.maxStageSeconds = 8.0f;
+    // Into the back wall, for ever.
+    settings.routeOverrides[1] = AutoplayRoute{{{{0.0f, -1.0f}, 0.0f}}, 4, "Backwards"};
+    settings.routeOverrides[2] = AutoplayRoute{{{{-1.5f, 3.0f}, 0.0f}}, 2, "A few steps"};
+    const std::vector<AutoplayResult> results = Play(1, 2, settings);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].cleared);
+    EXPECT_EQ(results[0].reason, "timed out");
+    EXPECT_NEAR(results[0].seconds, 8.0, 0.1);
+    EXPECT_EQ(results[0].Line(), "level 1 stage 1: failed after 8.0 s (timed out)");
+    // The failed level is passed over: level 2 is built and played.
+    EXPECT_EQ(results[1].level, 2);
+    EXPECT_EQ(results[1].stageId, 2);
+    EXPECT_EQ(results[1].reason, "timed out");
+}
+
+TEST(AutoplayResultTest, LinesSayHowTheLevelEnded) {
+    struct Case {
+        AutoplayResult result;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{3, 3, true, 24.46, 2, 6, 0, 6, ""}, "level 3 stage 3: cleared in 24.5 s with 6 animals"},
+        {{1, 1, true, 20.0, 1, 1, 0, 1, ""}, "level 1 stage 1: cleared in 20.0 s with 1 animal"},
+        {{7, 7, true, 40.0, 2, 5, 2, 7, ""}, "level 7 stage 7: cleared in 40.0 s with 5 animals (the route promises 7)"},
+        {{45, 8, false, 12.04, 2, 0, 3, 7, "the herd was lost"}, "level 45 stage 8: failed after 12.0 s (the herd was lost)"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result.Line(), c.line);
+}
+
+TEST(AutoplayRouteTest, ReadsWaypointsWaitsAndThePromise) {
+    std::string error;
+    const std::optional<AutoplayRoute> route = ParseAutoplayRoute(
+        R"({"route": [{"x": 0, "z": 5}, {"x": 2, "z": 9, "wait": 1.5}], "animals": 4, "title": "First steps"})", error);
+    ASSERT_TRUE(route) << error;
+    ASSERT_EQ(route->points.size(), 2u);
+    EXPECT_EQ(route->points[1].position, glm::vec2(2.0f, 9.0f));
+    EXPECT_FLOAT_EQ(route->points[0].wait, 0.0f);
+    EXPECT_FLOAT_EQ(route->points[1].wait, 1.5f);
+    EXPECT_EQ(route->animals, 4);
+    EXPECT_EQ(route->title, "First steps");
+}
+
+TEST(AutoplayRouteTest, NamesWhatIsWrongWithABadRoute) {
+    struct Case {
+        const char* meta;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"", "the template has no \"meta\" with a route"},
+        {"[1, 2]", "meta: expected an object"},
+        {R"({"animals": 4})", "meta/route: expected a list of at least one waypoint"},
+        {R"({"route": [], "animals": 4})", "meta/route: expected a list of at least one waypoint"},
+        {R"({"route": [3], "animals": 4})", "meta/route/0: expected an object with x and z"},
+        {R"({"route": [{"x": 1}], "animals": 4})", "meta/route/0: \"z\" is missing"},
+        {R"({"route": [{"x": 1, "z": 2}, {"x": "left", "z": 2}], "animals": 4})",
+         "meta/route/1/x: expected a number, got \"left\""},
+        {R"({"route": [{"x": 1, "z": 2, "wait": -1}], "animals": 4})", "meta/route/0/wait: must not be negative"},
+        {R"({"route": [{"x": 1, "z": 2}]})", "meta/animals: expected the number of animals the route brings"},
+        {R"({"route": [{"x": 1, "z": 2}], "animals": 0})", "meta/animals: expected the number of animals the route brings"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meta);
+        std::string error;
+        EXPECT_FALSE(ParseAutoplayRoute(c.meta, error));
+        EXPECT_THAT(error, HasSubstr(c.error));
+    }
+}
+
+}  // namespace
+}  // namespace herd::testing
