@@ -161,7 +161,12 @@ void StageLoopManager::Init() {
         if (HerdCameraFollow* follow = GetWorld().FindObjectOfType<HerdCameraFollow>()) {
             const PlayerController* herd = stage->GetPlayerController();
             const Animal* leader = herd && !herd->AnimalQueue().empty() ? herd->AnimalQueue()[0].Get() : nullptr;
-            follow->target = leader ? Ref<GameObject>(leader->GetGameObject()) : Ref<GameObject>();
+            // The herd moves its header marker onto whoever leads, so the camera stays on the
+            // herd when the first leader is caught.
+            GameObject* marker = herd ? herd->HeaderMarker() : nullptr;
+            if (marker && leader) marker->GetTransform().SetPosition(leader->GetTransform().Position());
+            GameObject* target = marker ? marker : (leader ? &leader->GetGameObject() : nullptr);
+            follow->target = target ? Ref<GameObject>(*target) : Ref<GameObject>();
             follow->SnapToTarget();
         }
 
