@@ -24,6 +24,8 @@ namespace {
 
 // Frames to wait for the stage loop to build a stage before the level counts as failed.
 constexpr int kFramesToBuild = 120;
+constexpr char kTownScene[] = "TownScene";
+constexpr char kGameScene[] = "GameScene";
 // A finger held still still reports its place this often.
 constexpr double kStillReportSeconds = 0.2;
 
@@ -97,15 +99,15 @@ std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::
 }
 
 std::string AutoplayResult::Line() const {
-    char seconds_[32];
-    std::snprintf(seconds_, sizeof seconds_, "%.1f", seconds);
+    char time[32];
+    std::snprintf(time, sizeof time, "%.1f", seconds);
     std::string line = "level " + std::to_string(level) + " stage " + std::to_string(stageId) + ": ";
     if (cleared) {
-        line += std::string("cleared in ") + seconds_ + " s with " + std::to_string(animals) +
+        line += std::string("cleared in ") + time + " s with " + std::to_string(animals) +
                 (animals == 1 ? " animal" : " animals");
         if (animals < promised) line += " (the route promises " + std::to_string(promised) + ")";
     } else {
-        line += std::string("failed after ") + seconds_ + " s";
+        line += std::string("failed after ") + time + " s";
         if (!reason.empty()) line += " (" + reason + ")";
     }
     return line;
@@ -159,7 +161,11 @@ StageLoopManager* Autopilot::FindLoop() {
 void Autopilot::Tick() {
     if (done_) return;
     StageLoopManager* loop = FindLoop();
-    if (!loop) return;  // still loading, or between scenes
+    if (!loop) {
+        // A clear may send the player to the town; the autopilot goes straight back.
+        if (world_.ActiveSceneName() == kTownScene && world_.HasScene(kGameScene)) world_.LoadScene(kGameScene);
+        return;  // still loading, or between scenes
+    }
     StageManager* stage = loop->StageInstance();
     const bool stale = !stage || (!play_ && stage == finished_.Get());
     if (stale) {

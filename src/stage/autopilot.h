@@ -5,7 +5,8 @@
 // from a finger. It walks the stage loop from a first to a last level and reports, per
 // level, whether the stage was cleared (the last animal struck the chest) or failed
 // (the herd ran out, or time ran out), after how much game time and with how many
-// animals.
+// animals. After a clear it calls the loop's AdvanceToNextStage; a failed level is
+// counted, stored as passed and replayed past with Reset, so the run always goes on.
 //
 // Call Tick() once per frame, before World::Frame: headless in a loop, or from the
 // window's frame loop so that someone can watch.
@@ -59,7 +60,7 @@ struct AutoplayResult {
     std::string reason;    // why it failed, empty when cleared
 
     // "level 3 stage 3: cleared in 24.5 s with 6 animals",
-    // "level 5 stage 5: failed after 12.0 s (the herd was caught)".
+    // "level 5 stage 5: failed after 12.0 s (the herd was lost)".
     std::string Line() const;
     bool KeptPromise() const { return cleared && animals >= promised; }
 };

@@ -123,27 +123,26 @@ TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePro
 struct CarelessRoute {
     int stageId;
     const char* mistake;
-    bool keepsPromise;  // the bait pays for the animal it costs
     std::function<AutoplayRoute(AutoplayRoute)> change;
 };
 
-// The stages' own routes, spoiled the way a careless player would. Each loses animals to
-// a hunter; the first two also fall short of the promise.
+// The stages' own routes, spoiled the way a careless player would: each loses animals to
+// a hunter and falls short of the promise.
 const CarelessRoute kCarelessRoutes[] = {
-    {4, "keeps to the watcher's side of the corridor", false,
+    {4, "keeps to the watcher's side of the corridor",
      [](AutoplayRoute route) {
          for (AutoplayWaypoint& w : route.points) w.position.x = std::abs(w.position.x);
          return route;
      }},
-    {5, "crosses without waiting for the hunter to turn away", false,
+    {5, "crosses without waiting for the hunter to turn away",
      [](AutoplayRoute route) {
          for (AutoplayWaypoint& w : route.points) w.wait = 0.0f;
          return route;
      }},
-    {9, "goes for the bait by the resting hunter", true,
+    {7, "reaches for the cage in front of a watcher",
      [](AutoplayRoute route) {
-         // After the cage in the lane, on to the cage at the hunter's feet.
-         route.points.insert(route.points.begin() + 4, AutoplayWaypoint{{1.275f, 15.2f}, 0.0f});
+         // After the first cage, across to the one the hedge does not hide.
+         route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{1.36f, 8.0f}, 0.0f});
          return route;
      }},
 };
@@ -156,7 +155,7 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterLosesAnimals) {
         const std::vector<AutoplayResult> results = Play(careless.stageId, careless.stageId, settings);
         ASSERT_EQ(results.size(), 1u);
         EXPECT_GT(results[0].lost, 0) << results[0].Line();
-        EXPECT_EQ(results[0].KeptPromise(), careless.keepsPromise) << results[0].Line();
+        EXPECT_FALSE(results[0].KeptPromise()) << results[0].Line();
     }
 }
 
