@@ -136,7 +136,12 @@ void StageLoopManager::Init() {
         SetShown(_failureCamera, false);
 
         const std::shared_ptr<const Template> stageTemplate = GetCurrentStageTemplate();
-        if (StageManager* live = _stageInstance.Get()) GetWorld().Destroy(live->GetGameObject());
+        if (StageManager* live = _stageInstance.Get()) {
+            // Destroying waits for the end of the frame; until then the old stage's hunters and
+            // herd must not play alongside the new one.
+            live->GetGameObject().SetActive(false);
+            GetWorld().Destroy(live->GetGameObject());
+        }
         _stageInstance.Reset();
         GameObject& root = stageTemplate->Instantiate(GetWorld());
         StageManager* stage = root.GetComponent<StageManager>();
@@ -241,5 +246,7 @@ HERD_COMPONENT(StageLoopManager) {
     r.Field("_openCollectionBtn", &StageLoopManager::_openCollectionBtn);
     r.Field("oneAnimalCoin", &StageLoopManager::oneAnimalCoin);
 }
+
+StageManager* StageLoopManager::StageInstance() const { return _stageInstance.Get(); }
 
 }  // namespace herd

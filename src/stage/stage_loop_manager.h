@@ -44,7 +44,7 @@ public:
     void ShowInterstitialIfNeed();
 
     int CurrentLevel() const { return _currentLevel; }
-    StageManager* StageInstance() const { return _stageInstance.Get(); }
+    StageManager* StageInstance() const;
 
     // "Stages/Stage_" and the id with at least three digits.
     static std::string StageTemplatePath(int stageId);
