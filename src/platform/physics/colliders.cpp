@@ -58,7 +58,7 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return link_.body;
 }
 
-Collider::ShapeSpec BoxCollider::Spec(glm::vec3 lossyScale) const {
+Collider::ShapeSize BoxCollider::ScaledShape(glm::vec3 lossyScale) const {
     return {ColliderShape::Box, lossyScale * (Sound(size) ? size : glm::vec3(1.0f)), glm::quat(1, 0, 0, 0)};
 }
 
@@ -66,7 +66,7 @@ std::string BoxCollider::ShapeProblem() const {
     return Sound(size) ? std::string() : Problem("size", Text(size), "(1, 1, 1)");
 }
 
-Collider::ShapeSpec SphereCollider::Spec(glm::vec3 lossyScale) const {
+Collider::ShapeSize SphereCollider::ScaledShape(glm::vec3 lossyScale) const {
     // The physics world scales a sphere by the largest axis of this.
     return {ColliderShape::Sphere, lossyScale * (Sound(radius) ? radius : 0.5f), glm::quat(1, 0, 0, 0)};
 }
@@ -75,7 +75,7 @@ std::string SphereCollider::ShapeProblem() const {
     return Sound(radius) ? std::string() : Problem("radius", Text(radius), "0.5");
 }
 
-Collider::ShapeSpec CapsuleCollider::Spec(glm::vec3 s) const {
+Collider::ShapeSize CapsuleCollider::ScaledShape(glm::vec3 s) const {
     // The physics world's capsule lies along its y and takes its radius from the larger of
     // x and z: turn it onto the chosen axis and hand each of its axes the object's.
     const float r = Sound(radius) ? radius : 0.5f;

@@ -41,12 +41,12 @@ protected:
 
     // The shape at unit size, its scale for the object's world scale and its turn inside
     // the object. Unsound fields give the defaults' shape.
-    struct ShapeSpec {
+    struct ShapeSize {
         ColliderShape shape = ColliderShape::Box;
         glm::vec3 scale{1.0f};
         glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
     };
-    virtual ShapeSpec Spec(glm::vec3 lossyScale) const = 0;
+    virtual ShapeSize ScaledShape(glm::vec3 lossyScale) const = 0;
     // What is wrong with the fields, for the error line; empty when they are sound.
     virtual std::string ShapeProblem() const = 0;
 
@@ -81,7 +81,7 @@ public:
     glm::vec3 size{1.0f};  // full edge lengths
 
 protected:
-    ShapeSpec Spec(glm::vec3 lossyScale) const override;
+    ShapeSize ScaledShape(glm::vec3 lossyScale) const override;
     std::string ShapeProblem() const override;
 };
 
@@ -90,7 +90,7 @@ public:
     float radius = 0.5f;  // scaled by the largest axis of the world scale
 
 protected:
-    ShapeSpec Spec(glm::vec3 lossyScale) const override;
+    ShapeSize ScaledShape(glm::vec3 lossyScale) const override;
     std::string ShapeProblem() const override;
 };
 
@@ -103,7 +103,7 @@ public:
     CapsuleDirection direction = CapsuleDirection::Y;
 
 protected:
-    ShapeSpec Spec(glm::vec3 lossyScale) const override;
+    ShapeSize ScaledShape(glm::vec3 lossyScale) const override;
     std::string ShapeProblem() const override;
 };
 

@@ -302,8 +302,8 @@ Rigidbody* ScenePhysics::FindBody(const Collider& collider) const {
 void ScenePhysics::Place(const Collider& collider, const Rigidbody* body, Pose& pose, glm::vec3& scale) {
     const Transform& t = collider.GetTransform();
     const glm::vec3 lossy = t.LossyScale();
-    const Collider::ShapeSpec spec = collider.Spec(lossy);
-    scale = spec.scale;
+    const Collider::ShapeSize sized = collider.ScaledShape(lossy);
+    scale = sized.scale;
     glm::vec3 position(0.0f);
     glm::quat rotation(1.0f, 0.0f, 0.0f, 0.0f);
     const GameObject* owner = &collider.GetGameObject();
@@ -329,7 +329,7 @@ void ScenePhysics::Place(const Collider& collider, const Rigidbody* body, Pose& 
         }
     }
     pose.position = position + rotation * (collider.center * lossy);
-    pose.rotation = glm::normalize(rotation * spec.turn);
+    pose.rotation = glm::normalize(rotation * sized.turn);
 }
 
 void ScenePhysics::Build(Collider& collider, Rigidbody* body) {
@@ -342,7 +342,7 @@ void ScenePhysics::Build(Collider& collider, Rigidbody* body) {
     glm::vec3 scale;
     Place(collider, body, pose, scale);
     ColliderDesc d;
-    d.shape = collider.Spec(glm::vec3(1.0f)).shape;
+    d.shape = collider.ScaledShape(glm::vec3(1.0f)).shape;
     d.size = glm::vec3(1.0f);  // unit shapes: the sizes travel in the scale
     d.radius = 1.0f;
     d.height = 1.0f;
