@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
 #include "platform/physics/scene_physics.h"
+#include "platform/physics/world_state.h"
 
 namespace herd {
 
@@ -14,19 +15,6 @@ namespace {
 
 bool Sound(float v) { return std::isfinite(v) && v >= 0.0f; }
 bool Sound(glm::vec3 v) { return Sound(v.x) && Sound(v.y) && Sound(v.z); }
-
-std::string Text(float v) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
-    return text;
-}
-
-std::string Text(glm::vec3 v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    return text;
-}
 
 std::string Problem(const char* field, const std::string& value, const char* fallback) {
     return std::string(field) + " " + value + " must be finite and not negative; using " + fallback;
@@ -72,7 +60,7 @@ Collider::ShapeSize SphereCollider::ScaledShape(glm::vec3 lossyScale) const {
 }
 
 std::string SphereCollider::ShapeProblem() const {
-    return Sound(radius) ? std::string() : Problem("radius", Text(radius), "0.5");
+    return Sound(radius) ? std::string() : Problem("radius", Number(radius), "0.5");
 }
 
 Collider::ShapeSize CapsuleCollider::ScaledShape(glm::vec3 s) const {
@@ -95,8 +83,8 @@ Collider::ShapeSize CapsuleCollider::ScaledShape(glm::vec3 s) const {
 
 std::string CapsuleCollider::ShapeProblem() const {
     std::string problem;
-    if (!Sound(radius)) problem = Problem("radius", Text(radius), "0.5");
-    if (!Sound(height)) problem += (problem.empty() ? "" : "; ") + Problem("height", Text(height), "2");
+    if (!Sound(radius)) problem = Problem("radius", Number(radius), "0.5");
+    if (!Sound(height)) problem += (problem.empty() ? "" : "; ") + Problem("height", Number(height), "2");
     return problem;
 }
 
