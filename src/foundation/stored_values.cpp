@@ -1,5 +1,7 @@
 #include "foundation/stored_values.h"
 
+#include <algorithm>
+
 #include "platform/core/log.h"
 #include "platform/core/settings_store.h"
 
@@ -7,8 +9,9 @@ namespace herd {
 
 namespace stored_value_detail {
 
-int ReadInt(std::string_view key, int defaultValue) {
-    return static_cast<int>(SettingsStore::Current().GetInt(key, defaultValue));
+int ReadInt(std::string_view key, int defaultValue, IntRange range) {
+    const int64_t stored = SettingsStore::Current().GetInt(key, defaultValue);
+    return static_cast<int>(ClampToRange("settings store \"" + std::string(key) + "\"", stored, range));
 }
 
 void WriteInt(std::string_view key, int value) { SettingsStore::Current().SetInt(key, value); }
@@ -21,13 +24,15 @@ std::string SavedAnimalCount::KeyOf(AnimalType animalType) {
 
 void SavedAnimalCount::AddCount(AnimalType animalType) {
     const std::string storedKey = KeyOf(animalType);
-    const int count = stored_value_detail::ReadInt(storedKey, defaultValue) + 1;
+    // A counter at the top of its range stays there rather than wrapping.
+    const int read = stored_value_detail::ReadInt(storedKey, defaultValue, value_bounds::kSavedAnimals);
+    const int count = static_cast<int>(std::min<int64_t>(int64_t{read} + 1, value_bounds::kSavedAnimals.max));
     stored_value_detail::WriteInt(storedKey, count);
     Log::Info("add save count: " + AnimalTypeName(animalType) + ", " + std::to_string(count));
 }
 
 int SavedAnimalCount::GetValue(AnimalType animalType) {
-    return stored_value_detail::ReadInt(KeyOf(animalType), defaultValue);
+    return stored_value_detail::ReadInt(KeyOf(animalType), defaultValue, value_bounds::kSavedAnimals);
 }
 
 }  // namespace herd

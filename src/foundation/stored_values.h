@@ -1,22 +1,25 @@
 #pragma once
 // Values kept between runs, one small static class per value. Nothing is cached: every
-// read goes to the settings store and every write goes straight to it.
+// read goes to the settings store and every write goes straight to it. A stored number
+// outside its class's range (foundation/value_bounds.h) reads clamped, with a warning that
+// names the key and the stored value.
 #include <string>
 #include <string_view>
 
+#include "foundation/value_bounds.h"
 #include "stage/animal_type.h"
 
 namespace herd {
 
 namespace stored_value_detail {
-int ReadInt(std::string_view key, int defaultValue);
+int ReadInt(std::string_view key, int defaultValue, IntRange range);
 void WriteInt(std::string_view key, int value);
 }  // namespace stored_value_detail
 
 // Coins owned by the player.
 class TotalCoin {
 public:
-    static int Value() { return stored_value_detail::ReadInt(KEY, defaultValue); }
+    static int Value() { return stored_value_detail::ReadInt(KEY, defaultValue, value_bounds::kCoins); }
     static void SetValue(int value) { stored_value_detail::WriteInt(KEY, value); }
 
 private:
@@ -27,7 +30,7 @@ private:
 // The last level cleared; the level being played is this + 1.
 class ClearedLevel {
 public:
-    static int Value() { return stored_value_detail::ReadInt(key, defaultValue); }
+    static int Value() { return stored_value_detail::ReadInt(key, defaultValue, value_bounds::kLevel); }
     static void SetValue(int value) { stored_value_detail::WriteInt(key, value); }
 
 private:
@@ -38,7 +41,7 @@ private:
 // Town room items bought so far.
 class RoomLevel {
 public:
-    static int Value() { return stored_value_detail::ReadInt(KEY, defaultValue); }
+    static int Value() { return stored_value_detail::ReadInt(KEY, defaultValue, value_bounds::kRoomLevel); }
     static void SetValue(int value) { stored_value_detail::WriteInt(KEY, value); }
 
 private:
@@ -51,7 +54,9 @@ private:
 template <class Self>
 class StoredSwitch {
 public:
-    static bool Value() { return isActive(stored_value_detail::ReadInt(Self::KEY, Self::defaultValue)); }
+    static bool Value() {
+        return isActive(stored_value_detail::ReadInt(Self::KEY, Self::defaultValue, value_bounds::kSwitch));
+    }
     static void SetValue(bool value) { stored_value_detail::WriteInt(Self::KEY, ActiveStateNum(value)); }
     static bool isActive(int number) { return number == TRUE_NUM; }
     static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }

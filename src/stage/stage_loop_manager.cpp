@@ -1,11 +1,13 @@
 #include "stage/stage_loop_manager.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stored_values.h"
 #include "foundation/total_coin_observer.h"
+#include "platform/core/checked_number.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -84,12 +86,20 @@ int StageLoopManager::Coins() const {
     return wallet ? wallet->Coin.Value() : TotalCoin::Value();
 }
 
-// The player holds the price of the first RoomInterceptTiming room items.
+// The player holds the price of the first RoomInterceptTiming room items. The sum runs in
+// int64 and stops as soon as it passes the wallet, so a huge timing ends after a few
+// thousand prices at most.
 bool StageLoopManager::TownCoinsReached() const {
     const TownShopCalculator& town = *TownShopCalculator::Singleton;
-    int needed = 0;
-    for (int k = 1; k <= RemoteTownRule().timing; ++k) needed += town.CalcNeedCoin(k);
-    return Coins() >= needed;
+    const int64_t coins = Coins();
+    const int64_t timing = RemoteTownRule().timing;
+    int64_t needed = 0;
+    for (int64_t k = 1; k <= timing && needed <= coins; ++k) {
+        const int price = town.CalcNeedCoin(SaturateToInt(k));
+        if (price <= 0) break;  // prices never rise again at a rate of 0 or less
+        needed += price;
+    }
+    return coins >= needed;
 }
 
 void StageLoopManager::UpdateTownButton() {

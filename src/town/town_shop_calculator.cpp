@@ -9,9 +9,11 @@ namespace herd {
 
 void TownShopCalculator::Awake() { RegisterKeepFirst(*this, Singleton, true); }
 
-int TownShopCalculator::CalcNeedCoin() const { return ForDebug ? 1 : CoinRate * (RoomLevel::Value() + 1); }
+int TownShopCalculator::CalcNeedCoin() const { return ForDebug ? 1 : CalcNeedCoin(RoomLevel::Value() + 1); }
 
-int TownShopCalculator::CalcNeedCoin(int level) const { return level * CoinRate; }
+// A scene may set any int as the rate: the product is taken in int64, and a price past the
+// int range stays at its end instead of wrapping.
+int TownShopCalculator::CalcNeedCoin(int level) const { return SaturateToInt(int64_t{level} * CoinRate); }
 
 bool TownShopCalculator::CanBuy() const {
     // The wallet stores every change at once, so without one the stored total is the same.
@@ -23,7 +25,7 @@ bool TownShopCalculator::CanBuy() const {
 bool TownShopCalculator::IsCompleted() const { return RoomLevel::Value() >= ItemCount(); }
 
 int TownShopCalculator::ItemCount() const {
-    return static_cast<int>(SettingsStore::Current().GetInt(ITEM_COUNT_KEY, DEFAULT_ITEM_COUNT));
+    return stored_value_detail::ReadInt(ITEM_COUNT_KEY, DEFAULT_ITEM_COUNT, value_bounds::kRoomLevel);
 }
 
 void TownShopCalculator::SetItemCount(int count) { SettingsStore::Current().SetInt(ITEM_COUNT_KEY, count); }

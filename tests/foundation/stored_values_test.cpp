@@ -1,6 +1,8 @@
 // Values kept between runs: keys, defaults, and how switches read stored numbers.
 #include "foundation/stored_values.h"
 
+#include <gmock/gmock.h>
+
 #include "support/world_fixture.h"
 
 namespace herd {
@@ -96,6 +98,61 @@ TEST(AnimalTypeTest, NamesAreTheEnumerators) {
     EXPECT_EQ(AnimalTypeName(AnimalType::Duck), "Duck");
     EXPECT_EQ(static_cast<int>(AnimalType::Duck), 11);
     EXPECT_EQ(AnimalTypeName(static_cast<AnimalType>(12)), "12");
+}
+
+// A stored number past its key's range reads clamped, with one warning naming the key and
+// the stored value; the store itself is left as it was.
+struct StoredRangeCase {
+    const char* name;
+    const char* key;
+    int64_t stored;
+    int (*read)();
+    int value;
+    const char* warning;
+};
+
+void PrintTo(const StoredRangeCase& c, std::ostream* os) { *os << c.name; }
+
+int DogsSaved() { return SavedAnimalCount::GetValue(AnimalType::Dog); }
+int SoundOn() { return SoundActive::Value() ? 1 : 0; }
+
+class StoredRangeTest : public StoredValuesTest, public ::testing::WithParamInterface<StoredRangeCase> {};
+
+TEST_P(StoredRangeTest, ReadsClampedAndNamesTheKey) {
+    const StoredRangeCase& c = GetParam();
+    Store().SetInt(c.key, c.stored);
+    EXPECT_EQ(c.read(), c.value);
+    EXPECT_THAT(log_.Texts(LogLevel::Warning), ::testing::ElementsAre(c.warning));
+    EXPECT_EQ(Store().GetInt(c.key), c.stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, StoredRangeTest,
+    ::testing::Values(
+        StoredRangeCase{"LevelMaxInt64", "ClearedLevel", 9223372036854775807, &ClearedLevel::Value, 100'000'000,
+                        "settings store \"ClearedLevel\": value 9223372036854775807 is outside 0..100000000; "
+                        "using 100000000"},
+        StoredRangeCase{"LevelMaxInt", "ClearedLevel", 2147483647, &ClearedLevel::Value, 100'000'000,
+                        "settings store \"ClearedLevel\": value 2147483647 is outside 0..100000000; using 100000000"},
+        StoredRangeCase{"LevelNegative", "ClearedLevel", -3, &ClearedLevel::Value, 0,
+                        "settings store \"ClearedLevel\": value -3 is outside 0..100000000; using 0"},
+        StoredRangeCase{"CoinsPast32Bits", "TotalCoin", 4294967396, &TotalCoin::Value, 1'000'000'000,
+                        "settings store \"TotalCoin\": value 4294967396 is outside -1000000000..1000000000; "
+                        "using 1000000000"},
+        StoredRangeCase{"RoomLevelMaxInt", "RoomLevel", 2147483647, &RoomLevel::Value, 1'000'000,
+                        "settings store \"RoomLevel\": value 2147483647 is outside 0..1000000; using 1000000"},
+        StoredRangeCase{"SavedAnimalsNegative", "SavedAnimalCount_2", -1, &DogsSaved, 0,
+                        "settings store \"SavedAnimalCount_2\": value -1 is outside 0..1000000000; using 0"},
+        StoredRangeCase{"SwitchPast32Bits", "SoundActive", 4294967297, &SoundOn, 0,
+                        "settings store \"SoundActive\": value 4294967297 is outside -2147483648..2147483647; "
+                        "using 2147483647"}),
+    [](const ::testing::TestParamInfo<StoredRangeCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StoredValuesTest, ASavedAnimalCounterAtItsTopStaysThere) {
+    Store().SetInt("SavedAnimalCount_2", 1'000'000'000);
+    SavedAnimalCount::AddCount(AnimalType::Dog);
+    EXPECT_EQ(Store().GetInt("SavedAnimalCount_2"), 1'000'000'000);
+    EXPECT_TRUE(log_.Contains("add save count: Dog, 1000000000"));
 }
 
 }  // namespace

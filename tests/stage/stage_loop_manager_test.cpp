@@ -325,5 +325,57 @@ TEST_F(StageLoopTest, ATouchOnTheStageHidesTheTownAndCollectionButtons) {
     EXPECT_FALSE(Shown("collectionButton"));
 }
 
+// Town thresholds from hostile numbers: the sum of prices must neither wrap nor run for
+// ever, and Init and AdvanceToNextStage both finish.
+struct TownSumCase {
+    const char* name;
+    int timing;
+    int coinRate;
+    int coins;
+    bool toTown;
+};
+
+void PrintTo(const TownSumCase& c, std::ostream* os) { *os << c.name; }
+
+class TownSumTest : public StageLoopTest, public ::testing::WithParamInterface<TownSumCase> {};
+
+TEST_P(TownSumTest, TheThresholdSumEndsAndDecidesTheTown) {
+    const TownSumCase& c = GetParam();
+    config_->RoomIntercept.Value = true;
+    config_->RoomInterceptTiming.Value = c.timing;
+    town_->CoinRate = c.coinRate;
+    SetCoins(c.coins);
+    StageLoopManager& loop = Start();
+    EXPECT_EQ(Shown("townButton"), c.toTown);
+    TownShopCalculator::SetShopBtnIsShown(false);
+    loop.AdvanceToNextStage(false);
+    RunFrames(1);
+    EXPECT_EQ(ClearedLevel::Value(), 1);
+    EXPECT_EQ(world_.ActiveSceneName() == "TownScene", c.toTown);
+    if (!c.toTown) {
+        EXPECT_THAT(Stages(), ::testing::ElementsAre("Stage_002"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hostile, TownSumTest,
+    ::testing::Values(TownSumCase{"MaxTimingFewCoins", 2147483647, 100, 299, false},
+                      TownSumCase{"MaxTimingMostCoins", 2147483647, 100, 1'000'000'000, false},
+                      TownSumCase{"MaxRate", 2, 2147483647, 2147483647, false},
+                      TownSumCase{"MaxTimingFreeItems", 2147483647, 0, 0, true},
+                      TownSumCase{"MaxTimingNegativeRate", 2147483647, -2147483647, 0, true}),
+    [](const ::testing::TestParamInfo<TownSumCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StageLoopTest, AStoredLevelPastItsRangePlaysTheLastLevelOfTheRange) {
+    Store().SetInt("ClearedLevel", 9223372036854775807);
+    StageLoopManager& loop = Start();
+    EXPECT_TRUE(log_.Contains(
+        "settings store \"ClearedLevel\": value 9223372036854775807 is outside 0..100000000; using 100000000"));
+    EXPECT_EQ(Label(), "Level 100000001");
+    EXPECT_EQ(Stages().size(), 1u);
+    loop.AdvanceToNextStage(false);
+    EXPECT_EQ(Store().GetInt("ClearedLevel"), 100000001);
+}
+
 }  // namespace
 }  // namespace herd

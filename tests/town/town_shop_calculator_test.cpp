@@ -99,5 +99,20 @@ TEST_F(TownShopCalculatorTest, FirstCalculatorSurvivesSceneLoads) {
     EXPECT_EQ(all.size(), 1u);
 }
 
+TEST_F(TownShopCalculatorTest, PricesStayInTheIntRangeWhateverTheRateAndStoredCounts) {
+    TownShopCalculator& shop = AddCalculator();
+    shop.CoinRate = 2147483647;
+    EXPECT_EQ(shop.CalcNeedCoin(2), 2147483647);
+    EXPECT_EQ(shop.CalcNeedCoin(-2), -2147483647 - 1);
+    Store().SetInt("RoomLevel", 2147483647);  // read as 1000000: the next item is the 1000001st
+    EXPECT_EQ(shop.CalcNeedCoin(), 2147483647);
+    shop.CoinRate = 100;
+    EXPECT_EQ(shop.CalcNeedCoin(), 100'000'100);
+    Store().SetInt(TownShopCalculator::ITEM_COUNT_KEY, -5);
+    EXPECT_EQ(shop.ItemCount(), 0);
+    EXPECT_TRUE(log_.Contains("settings store \"town_item_count\": value -5 is outside 0..1000000; using 0"));
+    EXPECT_TRUE(shop.IsCompleted());
+}
+
 }  // namespace
 }  // namespace herd
