@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "foundation/value_bounds.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/settings_store.h"
@@ -294,18 +295,49 @@ void RemoteConfigDataStore::OnActivated(const RemoteConfigInfo& info) {
 }
 
 void RemoteConfigDataStore::ApplyValues() {
-    RemoteConfigClient& client = ClientRef();
-    // Integers travel as 64 bits; the low 32 are kept.
-    auto integer = [&client](const std::string& key) { return static_cast<int>(client.GetValue(key).AsInt64()); };
     ApplyValue(StageIdList);
-    SensitiveType.Value = integer(SensitiveType.PropertyName);
-    RoomIntercept.Value = client.GetValue(RoomIntercept.PropertyName).AsBool();
-    RoomInterceptTiming.Value = integer(RoomInterceptTiming.PropertyName);
-    InterstitalSpan.Value = integer(InterstitalSpan.PropertyName);
-    PushIcon.Value = client.GetValue(PushIcon.PropertyName).AsText();
+    ApplyValue(SensitiveType, value_bounds::kSensitiveType);
+    ApplyValue(RoomIntercept);
+    ApplyValue(RoomInterceptTiming, value_bounds::kRoomInterceptTiming);
+    ApplyValue(InterstitalSpan, value_bounds::kInterstitalSpan);
+    ApplyValue(PushIcon);
     ApplyValue(PresentGetSpan);
-    ResultRewardButtonPattern.Value = integer(ResultRewardButtonPattern.PropertyName);
+    ApplyValue(ResultRewardButtonPattern, value_bounds::kResultRewardButtonPattern);
     Log::Info("----RC ApplyValue-----");
+}
+
+// Deliberate mend of the integer keys: the platform keeps the low 32 bits of whatever
+// arrives, and reads anything that is not a number as 0. A value that is not a whole
+// number, or is outside the key's range, is named in a warning and the current value stays.
+void RemoteConfigDataStore::ApplyValue(RemoteConfigDataSet<int>& dataSet, IntRange range) {
+    const RemoteConfigValue remote = ClientRef().GetValue(dataSet.PropertyName);
+    const std::string where = "Remote config \"" + dataSet.PropertyName + "\"";
+    const std::optional<int64_t> number = remote.AsWholeNumber();
+    if (!number) {
+        Log::Warning(where + ": value \"" + remote.AsText() + "\" is not a whole number; using " +
+                     std::to_string(dataSet.Value));
+        return;
+    }
+    dataSet.Value = static_cast<int>(InRangeOr(where, *number, range, dataSet.Value));
+}
+
+void RemoteConfigDataStore::ApplyValue(RemoteConfigDataSet<bool>& dataSet) {
+    const RemoteConfigValue remote = ClientRef().GetValue(dataSet.PropertyName);
+    if (const std::optional<bool> word = remote.AsBoolWord()) {
+        dataSet.Value = *word;
+        return;
+    }
+    Log::Warning("Remote config \"" + dataSet.PropertyName + "\": value \"" + remote.AsText() +
+                 "\" is neither a true nor a false word; using " + (dataSet.Value ? "true" : "false"));
+}
+
+void RemoteConfigDataStore::ApplyValue(RemoteConfigDataSet<std::string>& dataSet) {
+    const std::string remote = ClientRef().GetValue(dataSet.PropertyName).AsText();
+    if (remote.empty()) {
+        Log::Warning("Remote config \"" + dataSet.PropertyName + "\": value is empty; using \"" + dataSet.Value + "\"");
+        return;
+    }
+    dataSet.Value = remote;
 }
 
 void RemoteConfigDataStore::ApplyValue(RemoteConfigDataSet<std::vector<int>>& dataSet) {
@@ -314,11 +346,14 @@ void RemoteConfigDataStore::ApplyValue(RemoteConfigDataSet<std::vector<int>>& da
     std::erase(text, ' ');
     std::vector<int> kept = ParseIntList(text, ",;");
     if (kept.empty()) return;
-    // Deliberate mend: a span of 0 or less would hand out a present every level (or never);
-    // such a list is refused whole and the current spans stay.
-    if (&dataSet == &PresentGetSpan && std::any_of(kept.begin(), kept.end(), [](int v) { return v <= 0; })) {
-        Log::Error(dataSet.PropertyName + ": remote value \"" + remote + "\" has an entry of 0 or less; keeping " +
-                   Join(dataSet.Value));
+    // Deliberate mend: a span of 0 or less would hand out a present every level (or never),
+    // and a huge one overflows the level sums; such a list is refused whole and the current
+    // spans stay.
+    const IntRange spans = value_bounds::kPresentGetSpan;
+    const bool spansInRange = std::all_of(kept.begin(), kept.end(), [&](int v) { return spans.Contains(v); });
+    if (&dataSet == &PresentGetSpan && !spansInRange) {
+        Log::Error(dataSet.PropertyName + ": remote value \"" + remote + "\" has an entry outside " + spans.Text() +
+                   "; keeping " + Join(dataSet.Value));
         return;
     }
     dataSet.Value = std::move(kept);

@@ -2,7 +2,9 @@
 // The eight values that remote configuration tunes, each with a compiled-in default that
 // holds until the one fetch of the run succeeds. Readers use Instance()->X.Value at the
 // moment of use and never wait for the fetch. The stage list is also kept in the settings
-// store, so a list fetched in one run is in force from the start of the next.
+// store, so a list fetched in one run is in force from the start of the next. A remote
+// value not of its key's kind, or outside its range (foundation/value_bounds.h), is named
+// in a warning and the current value stays.
 //
 // Threads: everything runs on the main thread except the dependency-check continuation,
 // which the client may run on its worker thread; from there it calls SetDefaults() and
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "foundation/singleton.h"
+#include "platform/core/checked_number.h"
 #include "platform/core/event.h"
 #include "platform/services/remote_config_client.h"
 
@@ -77,6 +80,9 @@ private:
     void FetchComplete(const RemoteConfigTask<void>& fetchTask);
     void OnActivated(const RemoteConfigInfo& info);
     void ApplyValue(RemoteConfigDataSet<std::vector<int>>& dataSet);
+    void ApplyValue(RemoteConfigDataSet<int>& dataSet, IntRange range);
+    void ApplyValue(RemoteConfigDataSet<bool>& dataSet);
+    void ApplyValue(RemoteConfigDataSet<std::string>& dataSet);
     void PostToMainContext(std::function<void()> work);
     RemoteConfigClient& ClientRef();
 

@@ -84,7 +84,7 @@ TEST_F(RemoteConfigStoreTest, StartsWithDefaultsAndRegistersThem) {
 
 TEST_F(RemoteConfigStoreTest, SuccessfulFetchAppliesValuesAndPostsOnFetchedOnce) {
     client_->SetServerValues({
-        {"SensitiveType", int64_t{4294967297}},  // low 32 bits: 1
+        {"SensitiveType", int64_t{1}},
         {"RoomIntercept", false},
         {"RoomInterceptTiming", int64_t{3}},
         {"InterstitalSpan", int64_t{45}},
@@ -164,7 +164,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoteListCase{"PresentGetSpan", "2;4;8", OneToFortyTwo(), {2, 4, 8}, nullptr},
                       RemoteListCase{"PresentGetSpan", ";;", OneToFortyTwo(), {3, 10}, nullptr},
                       RemoteListCase{"PresentGetSpan", "2;0;8", OneToFortyTwo(), {3, 10},
-                                     "PresentGetSpan: remote value \"2;0;8\" has an entry of 0 or less; keeping 3,10"}));
+                                     "PresentGetSpan: remote value \"2;0;8\" has an entry outside 1..10000; "
+                                     "keeping 3,10"},
+                      RemoteListCase{"PresentGetSpan", "3,2147483647", OneToFortyTwo(), {3, 10},
+                                     "PresentGetSpan: remote value \"3,2147483647\" has an entry outside 1..10000"}));
 
 struct StoredListCase {
     const char* stored;
@@ -326,6 +329,73 @@ TEST_F(RemoteConfigStoreTest, SecondStoreInALaterSceneRemovesItself) {
     EXPECT_EQ(stores.size(), 1u);
     EXPECT_EQ(client_->DependencyCheckCount(), 1);
 }
+
+// A hostile or mistyped remote scalar: the key's current value stays and one warning names
+// the key and the value.
+struct RemoteScalarCase {
+    const char* name;
+    const char* key;
+    RemoteConfigDefault remote;
+    std::string (*read)(const RemoteConfigDataStore&);
+    std::string value;    // what the field holds after the fetch
+    const char* warning;  // the one warning line, or nullptr for none
+};
+
+void PrintTo(const RemoteScalarCase& c, std::ostream* os) { *os << c.name; }
+
+std::string SensitiveType(const RemoteConfigDataStore& s) { return std::to_string(s.SensitiveType.Value); }
+std::string RoomIntercept(const RemoteConfigDataStore& s) { return s.RoomIntercept.Value ? "true" : "false"; }
+std::string Timing(const RemoteConfigDataStore& s) { return std::to_string(s.RoomInterceptTiming.Value); }
+std::string Span(const RemoteConfigDataStore& s) { return std::to_string(s.InterstitalSpan.Value); }
+std::string Pattern(const RemoteConfigDataStore& s) { return std::to_string(s.ResultRewardButtonPattern.Value); }
+std::string Icon(const RemoteConfigDataStore& s) { return s.PushIcon.Value; }
+
+class RemoteScalarTest : public RemoteConfigStoreTest, public ::testing::WithParamInterface<RemoteScalarCase> {};
+
+TEST_P(RemoteScalarTest, ABadValueKeepsTheCurrentOneAndIsNamed) {
+    const RemoteScalarCase& c = GetParam();
+    client_->SetServerValues({{c.key, c.remote}});
+    RemoteConfigDataStore& store = AddStore();
+    RunFrames(60);
+    ASSERT_TRUE(store.IsAlreadyFetched());
+    EXPECT_EQ(c.read(store), c.value);
+    const std::vector<std::string> warnings = log_.Texts(LogLevel::Warning);
+    if (c.warning) {
+        EXPECT_THAT(warnings, ::testing::ElementsAre(c.warning));
+    } else {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scalars, RemoteScalarTest,
+    ::testing::Values(
+        RemoteScalarCase{"TimingMaxInt", "RoomInterceptTiming", int64_t{2147483647}, Timing, "2",
+                         "Remote config \"RoomInterceptTiming\": value 2147483647 is outside 0..1000; using 2"},
+        RemoteScalarCase{"TimingText", "RoomInterceptTiming", std::string("soon"), Timing, "2",
+                         "Remote config \"RoomInterceptTiming\": value \"soon\" is not a whole number; using 2"},
+        RemoteScalarCase{"TimingFraction", "RoomInterceptTiming", std::string("2.5"), Timing, "2",
+                         "Remote config \"RoomInterceptTiming\": value \"2.5\" is not a whole number; using 2"},
+        RemoteScalarCase{"TimingWholeFloat", "RoomInterceptTiming", std::string("3.0"), Timing, "3", nullptr},
+        RemoteScalarCase{"SensitiveTypeText", "SensitiveType", std::string("fast"), SensitiveType, "0",
+                         "Remote config \"SensitiveType\": value \"fast\" is not a whole number; using 0"},
+        RemoteScalarCase{"SensitiveTypeEmpty", "SensitiveType", std::string(""), SensitiveType, "0",
+                         "Remote config \"SensitiveType\": value \"\" is not a whole number; using 0"},
+        RemoteScalarCase{"SensitiveTypePast32Bits", "SensitiveType", int64_t{4294967297}, SensitiveType, "0",
+                         "Remote config \"SensitiveType\": value 4294967297 is outside 0..99; using 0"},
+        RemoteScalarCase{"InterceptWord", "RoomIntercept", std::string("maybe"), RoomIntercept, "true",
+                         "Remote config \"RoomIntercept\": value \"maybe\" is neither a true nor a false word; "
+                         "using true"},
+        RemoteScalarCase{"InterceptOff", "RoomIntercept", std::string("OFF"), RoomIntercept, "false", nullptr},
+        RemoteScalarCase{"SpanNegative", "InterstitalSpan", int64_t{-1}, Span, "30",
+                         "Remote config \"InterstitalSpan\": value -1 is outside 0..86400; using 30"},
+        RemoteScalarCase{"SpanHuge", "InterstitalSpan", std::string("1e300"), Span, "30",
+                         "Remote config \"InterstitalSpan\": value \"1e300\" is not a whole number; using 30"},
+        RemoteScalarCase{"PatternPast32Bits", "ResultRewardButtonPattern", int64_t{4294967296}, Pattern, "1",
+                         "Remote config \"ResultRewardButtonPattern\": value 4294967296 is outside 0..1000; using 1"},
+        RemoteScalarCase{"IconEmpty", "PushIcon", std::string(""), Icon, "icon_s",
+                         "Remote config \"PushIcon\": value is empty; using \"icon_s\""}),
+    [](const ::testing::TestParamInfo<RemoteScalarCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace herd

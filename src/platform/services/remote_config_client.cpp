@@ -11,6 +11,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/checked_number.h"
 #include "platform/core/log.h"
 
 namespace herd {
@@ -93,26 +94,54 @@ RemoteConfigValue RemoteConfigValue::FromDefault(const RemoteConfigDefault& valu
     return RemoteConfigValue(std::visit(Render{}, value), ValueSource::Default);
 }
 
-int64_t RemoteConfigValue::AsInt64() const {
-    const char* begin = text_.data();
-    const char* end = begin + text_.size();
+namespace {
+
+struct ParsedNumber {
+    int64_t whole = 0;
+    bool hasFraction = false;
+};
+
+// Decimal text of a number that fits in 64 bits once cut toward zero.
+std::optional<ParsedNumber> ParseNumber(const std::string& text) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
     int64_t whole = 0;
     auto [wholeEnd, wholeEc] = std::from_chars(begin, end, whole);
-    if (wholeEc == std::errc() && wholeEnd == end) return whole;
+    if (wholeEc == std::errc() && wholeEnd == end) return ParsedNumber{whole, false};
     double number = 0;
     auto [numberEnd, numberEc] = std::from_chars(begin, end, number);
     // 2^63 as a double: anything at or past it does not fit.
     constexpr double kLimit = 9223372036854775808.0;
     if (numberEc == std::errc() && numberEnd == end && std::isfinite(number) && number > -kLimit &&
         number < kLimit) {
-        return static_cast<int64_t>(number);
+        return ParsedNumber{static_cast<int64_t>(number), number != std::trunc(number)};
     }
-    return 0;
+    return std::nullopt;
 }
 
-bool RemoteConfigValue::AsBool() const {
-    static const std::set<std::string, std::less<>> kTrue = {"1", "true", "t", "yes", "y", "on"};
-    return kTrue.contains(Lower(text_));
+const std::set<std::string, std::less<>> kTrueWords = {"1", "true", "t", "yes", "y", "on"};
+const std::set<std::string, std::less<>> kFalseWords = {"0", "false", "f", "no", "n", "off"};
+
+}  // namespace
+
+int64_t RemoteConfigValue::AsInt64() const {
+    const std::optional<ParsedNumber> number = ParseNumber(text_);
+    return number ? number->whole : 0;
+}
+
+bool RemoteConfigValue::AsBool() const { return kTrueWords.contains(Lower(text_)); }
+
+std::optional<int64_t> RemoteConfigValue::AsWholeNumber() const {
+    const std::optional<ParsedNumber> number = ParseNumber(text_);
+    if (!number || number->hasFraction) return std::nullopt;
+    return number->whole;
+}
+
+std::optional<bool> RemoteConfigValue::AsBoolWord() const {
+    const std::string word = Lower(text_);
+    if (kTrueWords.contains(word)) return true;
+    if (kFalseWords.contains(word)) return false;
+    return std::nullopt;
 }
 
 void RemoteConfigValues::SetDefaults(const RemoteConfigDefaults& defaults) {
@@ -365,7 +394,10 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchHttp(const std::str
         "timed out after " + std::to_string(options_.timeout.count()) + " ms";
     if (status == 429) {
         std::optional<int64_t> seconds = ParseRetryAfter(retryAfter);
-        if (!seconds) return fail("HTTP status 429 without a usable Retry-After");
+        if (!seconds) return fail("HTTP status 429 without a usable Retry-After (\"" + retryAfter + "\")");
+        // Cut before it is added to the clock, which a server's 2^63 - 1 would overflow.
+        seconds = ClampToRange("Remote config fetch from " + address + ": Retry-After", *seconds,
+                               IntRange{0, options_.maxRetryAfter.count()});
         Outcome outcome;
         outcome.kind = Outcome::Kind::Throttled;
         outcome.throttledEnd = Clock::now() + std::chrono::seconds(*seconds);

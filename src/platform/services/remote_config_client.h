@@ -220,6 +220,11 @@ public:
     int64_t AsInt64() const;
     // "1", "true", "t", "yes", "y", "on" (any case) read true; anything else false.
     bool AsBool() const;
+    // For callers that must tell a bad value from a real 0 or false: a whole number that
+    // fits in 64 bits ("3", "-2", "3.0", "1e3"), else none.
+    std::optional<int64_t> AsWholeNumber() const;
+    // One of AsBool's true words, or "0", "false", "f", "no", "n", "off" (any case), else none.
+    std::optional<bool> AsBoolWord() const;
     ValueSource Source() const { return source_; }
 
 private:
@@ -277,6 +282,8 @@ public:
         std::optional<std::string> address;
         std::chrono::milliseconds timeout{5000};
         std::size_t maxBodyBytes = 1 << 20;
+        // A server's Retry-After beyond this is cut to it, with a warning.
+        std::chrono::seconds maxRetryAfter{86'400};
     };
 
     HttpRemoteConfigClient(Options options, PostToMainThread postToMainThread);

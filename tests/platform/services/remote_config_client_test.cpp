@@ -85,6 +85,10 @@ public:
             res.status = 429;
             res.set_header("Retry-After", "120");
         });
+        server_.Get("/busy-for-ever", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 429;
+            res.set_header("Retry-After", "9223372036854775807");
+        });
         server_.Get("/busy-no-retry",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
         server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
@@ -271,6 +275,22 @@ TEST_F(RemoteConfigClientTest, FailedFetchesKeepDefaultsAndNameTheFault) {
         EXPECT_EQ(client->GetValue("PushIcon").AsText(), "icon_s");
         EXPECT_EQ(client->GetValue("PushIcon").Source(), ValueSource::Default);
     }
+}
+
+TEST_F(RemoteConfigClientTest, ARetryAfterPastADayIsCutToADay) {
+    auto client = Client(server_.Url("/busy-for-ever"));
+    const auto before = std::chrono::system_clock::now();
+    RemoteConfigTask<void> fetch = client->Fetch(0s);
+    ASSERT_TRUE(FinishOnMain(queue_, fetch));
+    EXPECT_TRUE(fetch.IsFaulted());
+    const RemoteConfigInfo info = client->Info();
+    EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Throttled);
+    EXPECT_GE(info.throttledEndTime, before + 24h);
+    EXPECT_LE(info.throttledEndTime, std::chrono::system_clock::now() + 24h);
+    const std::string from = "Remote config fetch from " + server_.Url("/busy-for-ever");
+    EXPECT_THAT(log_.Texts(),
+                ElementsAre(from + ": Retry-After: value 9223372036854775807 is outside 0..86400; using 86400",
+                            from + " throttled for 86400 s"));
 }
 
 TEST_F(RemoteConfigClientTest, SlowServerFailsAsTimeout) {
