@@ -1,8 +1,10 @@
 #include "app/command_line.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace herd {
@@ -96,8 +98,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         } else if (arg == "--seed") {
             if (!(v = value(i, "--seed"))) return std::nullopt;
             long s = 0;
-            if (!ParseLong(v, s) || s < 0) {
-                error = std::string("herd: --seed wants a number, not '") + v + "'";
+            if (!ParseLong(v, s) || s < 0 || s > static_cast<long>(std::numeric_limits<uint32_t>::max())) {
+                error = std::string("herd: --seed wants a number from 0 to 4294967295, not '") + v + "'";
                 return std::nullopt;
             }
             cl.seed = static_cast<unsigned>(s);

@@ -21,4 +21,15 @@ for bad in "--frames" "--frames x" "--window 12" "--bogus" "--headless --screens
     rc=$?
     [ "$rc" -eq 2 ] || fail "'$bad' exited $rc, expected 2"
 done
+
+# A seed past 32 bits is refused, not cut to its low bits; the largest one is taken.
+for bad in 4294967296 18446744073709551617 -1; do
+    "$herd" --headless --frames 1 --seed "$bad" --data-dir "$tmp/data" >/dev/null 2>"$tmp/err"
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "--seed $bad exited $rc, expected 2"
+    grep -qF -- "--seed wants a number from 0 to 4294967295, not '$bad'" "$tmp/err" ||
+        fail "--seed $bad: the error does not name the flag and value: $(cat "$tmp/err")"
+done
+"$herd" --headless --frames 1 --seed 4294967295 --data-dir "$tmp/data" 2>"$tmp/err" ||
+    fail "--seed 4294967295 exited $?: $(cat "$tmp/err")"
 echo ok

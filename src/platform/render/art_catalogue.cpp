@@ -1,14 +1,17 @@
 #include "platform/render/art_catalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/checked_number.h"
 #include "platform/core/log.h"
 
 namespace herd {
@@ -46,6 +49,9 @@ glm::mat4 PartMatrix(const glm::vec3& position, const glm::vec3& euler, const gl
     return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), scale);
 }
 
+// Particles an effect may hold or emit at once: each is kept in memory from the start.
+constexpr IntRange kParticleCount{0, 10'000};
+
 // Reads values out of one document, logging each fault with the file and JSON path.
 class Reader {
 public:
@@ -79,16 +85,28 @@ public:
             Fail(path, "expected a number");
             return false;
         }
-        out = j.get<float>();
+        const double value = j.get<double>();
+        if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+            Fail(path, "number " + j.dump() + " is out of range");
+            return false;
+        }
+        out = static_cast<float>(value);
         return true;
     }
 
-    bool Integer(const json& j, const std::string& path, int& out) {
+    bool Integer(const json& j, const std::string& path, int& out, IntRange range) {
         if (!j.is_number_integer()) {
             Fail(path, "expected an integer");
             return false;
         }
-        out = j.get<int>();
+        // Compared before narrowing: a uint64 beyond int64 is beyond any range here.
+        const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(range.max)
+                                                 : range.Contains(j.get<int64_t>());
+        if (!fits) {
+            Fail(path, "integer " + j.dump() + " is outside " + range.Text());
+            return false;
+        }
+        out = static_cast<int>(j.get<int64_t>());
         return true;
     }
 
@@ -443,8 +461,10 @@ bool ArtCatalogue::LoadEffects(const std::string& file, const json& section) {
                 good = false;
             }
         }
-        if (has("maxParticles")) good &= reader.Integer(j["maxParticles"], Key(path, "maxParticles"), s.maxParticles);
-        if (has("burst")) good &= reader.Integer(j["burst"], Key(path, "burst"), s.burst);
+        if (has("maxParticles")) {
+            good &= reader.Integer(j["maxParticles"], Key(path, "maxParticles"), s.maxParticles, kParticleCount);
+        }
+        if (has("burst")) good &= reader.Integer(j["burst"], Key(path, "burst"), s.burst, kParticleCount);
         if (has("rate")) good &= reader.Number(j["rate"], Key(path, "rate"), s.rate);
         if (has("duration")) good &= reader.Number(j["duration"], Key(path, "duration"), s.duration);
         if (has("loop")) good &= reader.Bool(j["loop"], Key(path, "loop"), s.loop);
