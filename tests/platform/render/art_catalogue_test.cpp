@@ -194,6 +194,12 @@ TEST(ArtCatalogueLoad, OtherFaults) {
         {R"({"controllers": {"C": {"states": [{"name": "A", "length": -1}]}}})",
          "art catalogue: bad.json at /controllers/C/states/0/length: a clip length cannot be negative"},
         {R"({"effects": {"E": {"shape": "blob"}}})", "art catalogue: bad.json at /effects/E/shape: unknown particle shape \"blob\""},
+        {R"({"effects": {"E": {"maxParticles": 4294967297}}})",
+         "art catalogue: bad.json at /effects/E/maxParticles: integer 4294967297 is outside 0..10000"},
+        {R"({"effects": {"E": {"burst": 18446744073709551615}}})",
+         "art catalogue: bad.json at /effects/E/burst: integer 18446744073709551615 is outside 0..10000"},
+        {R"({"effects": {"E": {"rate": 1e300}}})",
+         "art catalogue: bad.json at /effects/E/rate: number 1e+300 is out of range"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
