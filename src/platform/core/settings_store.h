@@ -14,6 +14,7 @@
 // anything but a text read as a text) is never overwritten unseen: a warning names the key
 // and the value, the value is moved to AsideKey(key), and the read returns the default.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
