@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "foundation/remote_config_data_store.h"
+#include "platform/core/data_folder_lock.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/resources.h"
@@ -41,6 +42,13 @@ int RunApplication(const CommandLine& cl) {
     const std::string dir = StoreDirectory(cl);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
+    // Before the log: a second game must not write into the first one's files at all.
+    const DataFolderLock lock = DataFolderLock::Acquire(dir);
+    if (lock.GetState() == DataFolderLock::State::InUse) {
+        Log::Error(lock.Message() + "; close it, or start this one on another folder with --data-dir DIR");
+        return kExitFolderInUse;
+    }
+    if (lock.GetState() == DataFolderLock::State::Unavailable) Log::Warning(lock.Message() + "; playing on unlocked");
     Log::SetFile((std::filesystem::path(dir) / "herd.log").string());
     auto store = SettingsStore::OpenFile((std::filesystem::path(dir) / "settings.db").string());
     SettingsStore::SetCurrent(store.get());

@@ -13,14 +13,13 @@ bool PrefsUtility::ReadText(std::string_view key, std::string& text) {
     SettingsStore& store = SettingsStore::Current();
     if (!store.HasKey(key)) return false;
     text = store.GetString(key);
-    return true;
+    // A value that is not a text has just been moved aside by the store.
+    return store.HasKey(key);
 }
 
-void PrefsUtility::SetAside(std::string_view key, const std::string& text, std::string_view fault) {
-    SettingsStore& store = SettingsStore::Current();
+void PrefsUtility::SetAside(std::string_view key, std::string_view fault) {
+    SettingsStore::Current().SetAside(key);
     const std::string backup = CorruptKey(key);
-    store.SetString(backup, text);
-    store.DeleteKey(key);
     Log::Error("PrefsUtility: the value stored under \"" + std::string(key) + "\" is unreadable (" +
                std::string(fault) + "); moved to \"" + backup + "\", using the default");
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/prefs_serialization.h"
+#include "platform/core/settings_store.h"
 
 namespace herd {
 
@@ -102,7 +103,7 @@ public:
     }
 
     // Where TryLoad* keeps text it could not read.
-    static std::string CorruptKey(std::string_view key) { return std::string(key) + "_corrupt"; }
+    static std::string CorruptKey(std::string_view key) { return SettingsStore::AsideKey(key); }
 
 private:
     template <class T>
@@ -118,7 +119,7 @@ private:
         try {
             return std::make_shared<T>(Deserialize<T>(text));
         } catch (const PrefsError& e) {
-            SetAside(key, text, e.what());
+            SetAside(key, e.what());
             return defaultValue;
         }
     }
@@ -126,7 +127,7 @@ private:
     static void StoreText(std::string_view key, const std::string& text);
     // False when the store does not hold key.
     static bool ReadText(std::string_view key, std::string& text);
-    static void SetAside(std::string_view key, const std::string& text, std::string_view fault);
+    static void SetAside(std::string_view key, std::string_view fault);
     static void LogSaveDict(const std::vector<long long>& keys);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's log: information, warning and error lines to standard error and to
 // herd.log beside the settings store. Tests capture lines to assert exact texts.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,12 @@ public:
     static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
-    // Lines also go to this file from now on (appending); an empty path stops it.
-    static void SetFile(const std::string& path);
+    // Lines also go to this file from now on (appending); an empty path stops it. When a
+    // line would take the file past maxBytes, the file becomes "<path>.1", that one
+    // "<path>.2" (the oldest is dropped), and a fresh file starts: a long run keeps at
+    // most three files of about maxBytes each.
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t{1} << 20;
+    static void SetFile(const std::string& path, uintmax_t maxBytes = kMaxFileBytes);
     // Standard error can be silenced (benchmarks, quiet test runs); capture still works.
     static void SetStderr(bool enabled);
 };

@@ -1,37 +1,51 @@
 #pragma once
-// Integers and texts by key, kept in SQLite. Every write is durable when it returns.
+// Integers and texts by key, kept in SQLite. Every write that reports success is durable
+// when it returns.
+//
+// A file that SQLite finds is not a database, or is corrupt, is moved aside to
+// "<path>.corrupt-<n>", named in an error line, and a fresh store is created in its place.
+// Any other failure (a full disk, an I/O error, a read-only or unopenable place, a lock)
+// never touches the file: an error line names it, the game plays on with the values read
+// so far, held with every later change in an in-memory overlay, and each later write tries
+// again to save the changes kept so far. A write returns false while its change lives only
+// in memory.
+//
+// A value of the wrong kind for the read (a text, real, blob or null read as an integer;
+// anything but a text read as a text) is never overwritten unseen: a warning names the key
+// and the value, the value is moved to AsideKey(key), and the read returns the default.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
-#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace herd {
 
 class SettingsStore {
 public:
-    // Opens (or creates) the store file. A file that cannot be opened or is not a
-    // database is moved aside to "<path>.corrupt-<n>", named in an error line, and a
-    // fresh store is created in its place.
+    // Opens (or creates) the store file; see the top of the file for failures.
     static std::unique_ptr<SettingsStore> OpenFile(const std::string& path);
     static std::unique_ptr<SettingsStore> OpenMemory();
+    // Makes a last attempt to save changes still held in memory, and names them if it fails.
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     bool HasKey(std::string_view key) const;
-    int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
-    std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
+    int64_t GetInt(std::string_view key, int64_t defaultValue = 0);
+    std::string GetString(std::string_view key, std::string_view defaultValue = {});
     // A key holds one value; writing an integer over a text (or back) replaces it.
-    // Reading an integer from a text value returns the default, and the other way round.
-    void SetInt(std::string_view key, int64_t value);
-    void SetString(std::string_view key, std::string_view value);
-    void DeleteKey(std::string_view key);
-    void DeleteAll();
+    bool SetInt(std::string_view key, int64_t value);
+    bool SetString(std::string_view key, std::string_view value);
+    bool DeleteKey(std::string_view key);
+    bool DeleteAll();
+    // Moves whatever key holds, unchanged, to AsideKey(key) (replacing what was there).
+    bool SetAside(std::string_view key);
+    static std::string AsideKey(std::string_view key) { return std::string(key) + "_corrupt"; }
 
+    // True while some change lives only in memory.
+    bool HasUnsavedChanges() const { return overlay_ != nullptr; }
     const std::string& Path() const { return path_; }
 
     // The store the game uses; installed by the app or a test fixture.
@@ -44,16 +58,24 @@ public:
     // The store file inside DefaultDirectory(): "settings.db".
     static std::string DefaultPath();
 
+    struct Connection;
+
 private:
-    SettingsStore() = default;
-    struct Statements;
-    // Opens path_ and prepares the statements; on failure leaves nothing open and
-    // returns the SQLite result code with its message in `error`.
-    int Connect(bool durable, std::string& error);
-    void Disconnect();
-    sqlite3* db_ = nullptr;
-    std::unique_ptr<Statements> statements_;
+    SettingsStore();
+    // Starts keeping changes in memory, seeded with what can still be read from the file.
+    void StartOverlay(const std::string& fault);
+    // Writes the changes kept in memory to the file; true when they are all saved.
+    bool SaveOverlay();
+    // Runs `change` on the file, or on the overlay (then retrying the save) when it fails.
+    template <class Change>
+    bool Write(std::initializer_list<std::string_view> keys, const char* verb, Change change);
+
     std::string path_;
+    std::unique_ptr<Connection> file_;     // null while the file cannot be opened
+    std::unique_ptr<Connection> overlay_;  // null unless changes live only in memory
+    std::set<std::string, std::less<>> unsaved_;
+    bool unsavedClear_ = false;  // DeleteAll ran on the overlay
+    std::string lastFault_;
 };
 
 }  // namespace herd

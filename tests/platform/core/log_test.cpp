@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <thread>
+
+#include "support/temp_dir.h"
 
 namespace herd {
 namespace {
@@ -24,10 +24,8 @@ std::string ThreadLine(int thread, int line) {
     return text;
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using herd::testing::ReadFile;
+using herd::testing::WriteFile;
 
 class LogFileTest : public ::testing::Test {
 protected:
@@ -144,6 +142,46 @@ TEST_F(LogFileTest, AppendsLinesUntilTurnedOff) {
     Log::SetFile(file.string());
     Log::Error("c");
     EXPECT_EQ(ReadFile(file), "[info] a\n[warning] b\n[error] c\n");
+}
+
+// "[info] " and 32 more bytes with the newline: two lines fit in files of 100 bytes.
+std::string FortyByteLine(int n) {
+    std::string text = "line " + std::to_string(n);
+    return text.append(32 - 1 - text.size(), '.');
+}
+
+std::string FortyByteLines(std::initializer_list<int> lines) {
+    std::string text;
+    for (int n : lines) text.append("[info] ").append(FortyByteLine(n)).append("\n");
+    return text;
+}
+
+TEST_F(LogFileTest, RotatesIntoTwoOldFilesDroppingTheOldest) {
+    const fs::path file = dir_ / "herd.log";
+    Log::SetFile(file.string(), 100);
+    for (int n = 0; n < 7; ++n) Log::Info(FortyByteLine(n));
+    EXPECT_EQ(ReadFile(file), FortyByteLines({6}));
+    EXPECT_EQ(ReadFile(dir_ / "herd.log.1"), FortyByteLines({4, 5}));
+    EXPECT_EQ(ReadFile(dir_ / "herd.log.2"), FortyByteLines({2, 3}));
+    EXPECT_FALSE(fs::exists(dir_ / "herd.log.3"));
+}
+
+TEST_F(LogFileTest, RotationCountsWhatTheFileHeldBefore) {
+    const fs::path file = dir_ / "herd.log";
+    WriteFile(file, FortyByteLines({0, 1}));
+    Log::SetFile(file.string(), 100);
+    Log::Info(FortyByteLine(2));
+    EXPECT_EQ(ReadFile(file), FortyByteLines({2}));
+    EXPECT_EQ(ReadFile(dir_ / "herd.log.1"), FortyByteLines({0, 1}));
+}
+
+TEST_F(LogFileTest, LineLongerThanTheLimitGetsAFileOfItsOwn) {
+    const fs::path file = dir_ / "herd.log";
+    Log::SetFile(file.string(), 10);
+    Log::Info("first long line");
+    Log::Info("second long line");
+    EXPECT_EQ(ReadFile(file), "[info] second long line\n");
+    EXPECT_EQ(ReadFile(dir_ / "herd.log.1"), "[info] first long line\n");
 }
 
 TEST_F(LogFileTest, UnopenableFileIsReportedAndLoggingGoesOn) {

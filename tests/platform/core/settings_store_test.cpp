@@ -11,12 +11,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 
 #include "platform/core/log.h"
+#include "support/temp_dir.h"
 
 namespace herd {
 namespace {
@@ -26,30 +25,9 @@ using ::testing::AllOf;
 using ::testing::Contains;
 using ::testing::HasSubstr;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "herd-store-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    fs::path path_;
-};
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using herd::testing::ReadFile;
+using herd::testing::TempDir;
+using herd::testing::WriteFile;
 
 // Every value kind goes through both kinds of store; the file one is read again after
 // reopening, so nothing only lived in the connection's cache.
@@ -102,15 +80,12 @@ TEST_P(SettingsStoreRoundTrip, KeepsIntegersAndTexts) {
 TEST_P(SettingsStoreRoundTrip, LaterWriteReplacesValueOfEitherKind) {
     auto store = Open();
     store->SetInt("k", 5);
-    EXPECT_EQ(store->GetString("k", "text default"), "text default");
-    store->SetString("k", "five");
-    EXPECT_EQ(store->GetInt("k", -1), -1);
+    EXPECT_TRUE(store->SetString("k", "five"));
     EXPECT_EQ(store->GetString("k"), "five");
     store->SetInt("k", 6);
-    store->SetInt("k", 7);
+    EXPECT_TRUE(store->SetInt("k", 7));
     store = Reopen(std::move(store));
     EXPECT_EQ(store->GetInt("k"), 7);
-    EXPECT_EQ(store->GetString("k", "gone"), "gone");
     EXPECT_TRUE(store->HasKey("k"));
 }
 
@@ -220,7 +195,8 @@ TEST_P(SettingsStoreDamagedFile, IsMovedAsideAndReplacedByAFreshStore) {
     if (GetParam().movedAside) {
         EXPECT_TRUE(fs::is_regular_file(aside));
         EXPECT_EQ(ReadFile(aside), GetParam().bytes);
-        EXPECT_THAT(capture.Texts(LogLevel::Error), Contains(AllOf(HasSubstr(path), HasSubstr(aside))));
+        EXPECT_THAT(capture.Texts(LogLevel::Error),
+                    Contains(AllOf(HasSubstr(path), HasSubstr("is not a database or is corrupt"), HasSubstr(aside))));
     } else {
         EXPECT_FALSE(fs::exists(aside));
         EXPECT_TRUE(capture.Texts(LogLevel::Error).empty());
@@ -241,6 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DamagedFileCase{"Garbage", std::string(4096, '\x5a') + "not a database at all", true},
         DamagedFileCase{"ShortGarbage", "hello", true},
+        DamagedFileCase{"OneByte", "x", true},
         // The magic string alone does not make a database.
         DamagedFileCase{"HeaderThenNoise",
                         std::string("SQLite format 3\0", 16) + std::string("\x10\x00\x01\x01", 4) +
@@ -314,6 +291,85 @@ TEST(SettingsStoreFile, UnopenablePathFallsBackToMemory) {
     store->SetString("k", "v");
     EXPECT_EQ(store->GetString("k"), "v");
 }
+
+// Runs SQL straight on the file, as a tool or a hand edit would.
+void RawSql(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* message = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message), SQLITE_OK) << (message ? message : "");
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+// The row under key as "quote(ival)|quote(sval)", "none" when there is none.
+std::string RawRow(const std::string& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::string row = "none";
+    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT quote(ival) || '|' || quote(sval) FROM kv WHERE key = ?1", -1, &statement,
+                           nullptr);
+        sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+        if (sqlite3_step(statement) == SQLITE_ROW) row = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return row;
+}
+
+struct WrongKindCase {
+    const char* name;
+    const char* ival;  // SQL literals
+    const char* sval;
+    bool readAsInteger;
+    const char* held;
+};
+
+class SettingsStoreWrongKind : public ::testing::TestWithParam<WrongKindCase> {};
+
+// A value the read cannot use is named, kept under the aside key as it was, and left
+// alone by the next write of the key.
+TEST_P(SettingsStoreWrongKind, IsNamedAndKeptAside) {
+    const WrongKindCase& c = GetParam();
+    TempDir dir;
+    const std::string path = dir.File("settings.db");
+    SettingsStore::OpenFile(path).reset();
+    const std::string row = std::string(c.ival) + "|" + c.sval;
+    RawSql(path, "INSERT INTO kv VALUES('ClearedLevel', " + std::string(c.ival) + ", " + c.sval + ")");
+    ASSERT_EQ(RawRow(path, "ClearedLevel"), row);
+
+    LogCapture capture;
+    auto store = SettingsStore::OpenFile(path);
+    if (c.readAsInteger) {
+        EXPECT_EQ(store->GetInt("ClearedLevel", 1), 1);
+        EXPECT_THAT(capture.Texts(LogLevel::Warning),
+                    ::testing::ElementsAre("Settings store \"" + path + "\": \"ClearedLevel\" holds " + c.held +
+                                           ", not an integer; moved it to \"ClearedLevel_corrupt\", using the "
+                                           "default 1"));
+        store->SetInt("ClearedLevel", 2);
+    } else {
+        EXPECT_EQ(store->GetString("ClearedLevel", "1-3"), "1-3");
+        EXPECT_THAT(capture.Texts(LogLevel::Warning),
+                    ::testing::ElementsAre("Settings store \"" + path + "\": \"ClearedLevel\" holds " + c.held +
+                                           ", not a text; moved it to \"ClearedLevel_corrupt\", using the "
+                                           "default \"1-3\""));
+        store->SetString("ClearedLevel", "2");
+    }
+    store.reset();
+    EXPECT_EQ(RawRow(path, "ClearedLevel_corrupt"), row);
+    EXPECT_NE(RawRow(path, "ClearedLevel"), row);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, SettingsStoreWrongKind,
+    ::testing::Values(WrongKindCase{"Text", "NULL", "'7'", true, "the text \"7\""},
+                      WrongKindCase{"TextInTheIntegerColumn", "'seven'", "NULL", true, "the text \"seven\""},
+                      WrongKindCase{"Real", "7.5", "NULL", true, "the real 7.5"},
+                      WrongKindCase{"Blob", "X'0700'", "NULL", true, "a blob of 2 bytes"},
+                      WrongKindCase{"Null", "NULL", "NULL", true, "null"},
+                      WrongKindCase{"IntegerReadAsText", "5", "NULL", false, "the integer 5"}),
+    [](const auto& info) { return info.param.name; });
 
 // Restores whatever store was installed before the test.
 class SettingsStoreCurrent : public ::testing::Test {
