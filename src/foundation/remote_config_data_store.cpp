@@ -168,6 +168,9 @@ void RemoteConfigDataStore::Start() {
 
     OnFetched.Add([this] { SettingsStore::Current().SetString(kStageIdListKey, Join(StageIdList.Value)); });
     GetWorld().DontDestroyOnLoad(GetGameObject());
+    // A stage loop that starts in this same frame (a run that opens the game scene
+    // directly) reads the list before the posted load runs: it must already be the stored one.
+    LoadStoredStageIdList();
     SetDefaults();
     Invoke(&RemoteConfigDataStore::_Delay, 0.2f);
 }

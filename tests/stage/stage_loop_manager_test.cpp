@@ -241,6 +241,14 @@ TEST_F(StageLoopTest, WhenNoTemplateLoadsTheReplacedStageIsStillRemoved) {
     }
 }
 
+// The store and the loop start in the same frame when the game scene is opened directly.
+TEST_F(StageLoopTest, AStoredListIsInForceFromTheFirstStage) {
+    Store().SetString("StageIdList", "4,1,2,11");
+    StageLoopManager& loop = Start();
+    EXPECT_EQ(loop.CurrentLevel(), 1);
+    EXPECT_THAT(Stages(), ::testing::ElementsAre("Stage_004"));
+}
+
 TEST_F(StageLoopTest, ARetryRebuildsTheSameStageAndKeepsTheStoredLevel) {
     StageLoopManager& loop = Start();
     StageManager* first = loop.StageInstance();
