@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "foundation/remote_config_data_store.h"
+#include "foundation/stage_templates.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -28,7 +29,6 @@
 #include "platform/render/scene_walk.h"
 #include "platform/services/remote_config_client.h"
 #include "stage/autopilot.h"
-#include "stage/stage_loop_manager.h"
 #include "stage/stage_manager.h"
 
 namespace herd {
@@ -92,7 +92,7 @@ int LargestLevel() {
     int best = 1;
     size_t bestObjects = 0;
     for (int id = 1; id <= 12; ++id) {
-        const LoadResult loaded = Resources::Load(StageLoopManager::StageTemplatePath(id));
+        const LoadResult loaded = Resources::Load(StageTemplatePath(id));
         if (loaded && loaded->ObjectCount() > bestObjects) {
             bestObjects = loaded->ObjectCount();
             best = id;

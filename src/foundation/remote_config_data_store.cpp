@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "foundation/stage_templates.h"
 #include "foundation/value_bounds.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
@@ -167,6 +168,9 @@ void RemoteConfigDataStore::Start() {
 
     OnFetched.Add([this] { SettingsStore::Current().SetString(kStageIdListKey, Join(StageIdList.Value)); });
     GetWorld().DontDestroyOnLoad(GetGameObject());
+    // A stage loop that starts in this same frame (a run that opens the game scene
+    // directly) reads the list before the posted load runs: it must already be the stored one.
+    LoadStoredStageIdList();
     SetDefaults();
     Invoke(&RemoteConfigDataStore::_Delay, 0.2f);
 }
@@ -212,8 +216,32 @@ void RemoteConfigDataStore::SetDefaultsOnMainThread() {
 }
 
 void RemoteConfigDataStore::LoadStoredStageIdList() {
-    const std::string text = SettingsStore::Current().GetString(kStageIdListKey, Join(StageIdList.Value));
-    StageIdList.Value = ParseIntList(text, ",; ");
+    const SettingsStore& settings = SettingsStore::Current();
+    // With nothing stored the default read back would be the list in force: it stays as it is.
+    if (!settings.HasKey(kStageIdListKey)) return;
+    const std::string text = settings.GetString(kStageIdListKey, Join(StageIdList.Value));
+    TakeStageIdList(ParseIntList(text, ",; "), "stored value \"" + text + "\"");
+}
+
+// Deliberate mend: an id without a shipped template leaves the loop nothing to build at
+// that level, and a stored list of such ids would do so in every later run, offline too.
+// Those entries are dropped; a list with nothing left is refused whole.
+void RemoteConfigDataStore::TakeStageIdList(std::vector<int> ids, const std::string& source) {
+    std::vector<int> unknown;
+    std::erase_if(ids, [&unknown](int id) {
+        if (IsShippedStage(id)) return false;
+        unknown.push_back(id);
+        return true;
+    });
+    const std::string where = StageIdList.PropertyName + ": " + source;
+    const std::string missing = "no stage template for " + Join(unknown);
+    if (ids.empty()) {
+        Log::Warning(where + " names no shipped stage" + (unknown.empty() ? "" : " (" + missing + ")") +
+                     "; keeping " + Join(StageIdList.Value));
+        return;
+    }
+    if (!unknown.empty()) Log::Warning(where + ": " + missing + "; dropped");
+    StageIdList.Value = std::move(ids);
 }
 
 void RemoteConfigDataStore::_Delay() {
@@ -341,11 +369,17 @@ void RemoteConfigDataStore::ApplyValue(RemoteConfigDataSet<std::string>& dataSet
 }
 
 void RemoteConfigDataStore::ApplyValue(RemoteConfigDataSet<std::vector<int>>& dataSet) {
-    const std::string remote = ClientRef().GetValue(dataSet.PropertyName).AsText();
+    const RemoteConfigValue value = ClientRef().GetValue(dataSet.PropertyName);
+    const std::string remote = value.AsText();
     std::string text = remote;
     std::erase(text, ' ');
     std::vector<int> kept = ParseIntList(text, ",;");
     if (kept.empty()) return;
+    // The registered default coming back is the list already in force, not one from outside.
+    if (&dataSet == &StageIdList && value.Source() == ValueSource::Remote) {
+        TakeStageIdList(std::move(kept), "remote value \"" + remote + "\"");
+        return;
+    }
     // Deliberate mend: a span of 0 or less would hand out a present every level (or never),
     // and a huge one overflows the level sums; such a list is refused whole and the current
     // spans stay.

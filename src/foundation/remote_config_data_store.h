@@ -77,6 +77,8 @@ private:
     void OnDependenciesChecked(const RemoteConfigTask<DependencyStatus>& task);
     void SetDefaultsOnMainThread();
     void LoadStoredStageIdList();
+    // Takes the ids that have a stage template; `source` names the value in the warning.
+    void TakeStageIdList(std::vector<int> ids, const std::string& source);
     void FetchComplete(const RemoteConfigTask<void>& fetchTask);
     void OnActivated(const RemoteConfigInfo& info);
     void ApplyValue(RemoteConfigDataSet<std::vector<int>>& dataSet);

@@ -1,10 +1,12 @@
 #include "stage/stage_loop_manager.h"
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <stdexcept>
+#include <vector>
 
 #include "foundation/remote_config_data_store.h"
+#include "foundation/stage_templates.h"
 #include "foundation/stored_values.h"
 #include "foundation/total_coin_observer.h"
 #include "platform/core/checked_number.h"
@@ -55,12 +57,6 @@ bool PointerOverInterface(const Input& input) {
 
 }  // namespace
 
-std::string StageLoopManager::StageTemplatePath(int stageId) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%03d", stageId);
-    return std::string("Stages/Stage_") + digits;
-}
-
 void StageLoopManager::Start() { Init(); }
 
 int StageLoopManager::GetStageIndexFromLevel(int level) const {
@@ -70,15 +66,39 @@ int StageLoopManager::GetStageIndexFromLevel(int level) const {
 }
 
 std::shared_ptr<const Template> StageLoopManager::GetCurrentStageTemplate() {
-    std::string path = StageTemplatePath(GetStageIndexFromLevel(_currentLevel));
-    LoadResult loaded = Resources::Load(path);
-    if (loaded.status == LoadStatus::NotFound) {
-        Log::Warning(path + " is missing; playing the stage of level " + std::to_string(kFallbackLevel));
-        path = StageTemplatePath(GetStageIndexFromLevel(kFallbackLevel));
-        loaded = Resources::Load(path);
+    std::vector<std::string> tried;
+    const auto wasTried = [&tried](const std::string& path) {
+        return std::find(tried.begin(), tried.end(), path) != tried.end();
+    };
+    // The template at a path, or nothing when it is missing or broken (the loader has said
+    // why); each path is tried once.
+    const auto load = [&](const std::string& path) -> std::shared_ptr<const Template> {
+        if (wasTried(path)) return nullptr;
+        tried.push_back(path);
+        const LoadResult loaded = Resources::Load(path);
+        return loaded ? loaded.tmpl : nullptr;
+    };
+    const auto triedText = [&tried] {
+        std::string text;
+        for (const std::string& path : tried) text += (text.empty() ? "" : ", ") + path;
+        return text;
+    };
+    const std::string level = std::to_string(_currentLevel);
+
+    const std::string chosen = StageTemplatePath(GetStageIndexFromLevel(_currentLevel));
+    if (auto stage = load(chosen)) return stage;
+    Log::Warning(chosen + " cannot be loaded; playing the stage of level " + std::to_string(kFallbackLevel));
+    if (auto stage = load(StageTemplatePath(GetStageIndexFromLevel(kFallbackLevel)))) return stage;
+    // Deliberate mend: the level-11 stage comes from the same list, so a bad list loses it
+    // too; the compiled-in order's first stage keeps the game playable.
+    const std::string first = StageTemplatePath(StageIdFromLevel::DefaultStageIdList().front());
+    if (!wasTried(first)) {
+        Log::Error("StageLoopManager: no stage for level " + level + " from " + triedText() + "; playing " + first);
+        if (auto stage = load(first)) return stage;
     }
-    if (!loaded) throw std::runtime_error("cannot load " + path + ": " + loaded.ErrorText());
-    return loaded.tmpl;
+    const std::string failure = "StageLoopManager: no stage can be built for level " + level + "; tried " + triedText();
+    Log::Error(failure);
+    throw std::runtime_error(failure);
 }
 
 int StageLoopManager::Coins() const {
@@ -145,14 +165,15 @@ void StageLoopManager::Init() {
         SetShown(_goalCamera, false);
         SetShown(_failureCamera, false);
 
-        const std::shared_ptr<const Template> stageTemplate = GetCurrentStageTemplate();
+        // The stage being replaced goes first, so that a build that fails leaves no stage on
+        // screen under the new level's label. Destroying waits for the end of the frame; until
+        // then the old stage's hunters and herd must not play.
         if (StageManager* live = _stageInstance.Get()) {
-            // Destroying waits for the end of the frame; until then the old stage's hunters and
-            // herd must not play alongside the new one.
             live->GetGameObject().SetActive(false);
             GetWorld().Destroy(live->GetGameObject());
         }
         _stageInstance.Reset();
+        const std::shared_ptr<const Template> stageTemplate = GetCurrentStageTemplate();
         GameObject& root = stageTemplate->Instantiate(GetWorld());
         StageManager* stage = root.GetComponent<StageManager>();
         if (!stage) {
@@ -160,6 +181,7 @@ void StageLoopManager::Init() {
             throw std::runtime_error(stageTemplate->Path() + " has no StageManager on its root");
         }
         _stageInstance = Ref<StageManager>(stage);
+        Log::Info("Level " + std::to_string(_currentLevel) + " plays " + stageTemplate->Path());
 
         if (TrailManager* trail = TrailManager::Singleton.Get()) trail->ClearTrail();
 

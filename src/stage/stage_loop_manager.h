@@ -22,7 +22,7 @@ class VirtualCamera;
 
 class StageLoopManager : public Component {
 public:
-    // Used when the current level's stage template is missing.
+    // Its stage is played when the current level's stage template cannot be loaded.
     static constexpr int kFallbackLevel = 11;
 
     int oneAnimalCoin = 10;  // coins per animal in the herd at the goal
@@ -32,8 +32,9 @@ public:
 
     // Builds the stage of the stored level. Any error ends the build there and is logged.
     void Init();
-    // The stage template of _currentLevel, or of the fallback level when that is missing.
-    // Throws when neither exists.
+    // The stage template of _currentLevel; when it cannot be loaded, that of the fallback
+    // level's stage, then that of the compiled-in order's first stage, each with a log line.
+    // Throws, naming the templates tried, when none loads.
     std::shared_ptr<const Template> GetCurrentStageTemplate();
     int GetStageIndexFromLevel(int level) const;
     // Stores the clear, then goes to the town or builds the next stage.
@@ -45,9 +46,6 @@ public:
 
     int CurrentLevel() const { return _currentLevel; }
     StageManager* StageInstance() const;
-
-    // "Stages/Stage_" and the id with at least three digits.
-    static std::string StageTemplatePath(int stageId);
 
 private:
     HERD_FIELD_ACCESS(StageLoopManager);

@@ -30,6 +30,7 @@ private:
     Ref<AnimatedProgressbar> _progressBar;
     std::string _firstGameSceneName = "GameScene";
     float _amount = 0.0f;
+    bool _reportedMissingBar = false;
 };
 
 }  // namespace herd

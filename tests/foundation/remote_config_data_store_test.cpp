@@ -7,6 +7,7 @@
 #include <numeric>
 #include <thread>
 
+#include "platform/core/resources.h"
 #include "support/world_fixture.h"
 
 namespace herd {
@@ -31,10 +32,15 @@ class RemoteConfigStoreTest : public testing::WorldTest {
 protected:
     RemoteConfigStoreTest()
         : client_(std::make_shared<FakeRemoteConfigClient>(
-              [this](std::function<void()> work) { world_.MainThread().Post(std::move(work)); })) {
+              [this](std::function<void()> work) { world_.MainThread().Post(std::move(work)); })),
+          previousRoot_(Resources::Global().RootDirectory()) {
         RemoteConfigDataStore::SetClient(client_);
+        Resources::SetRoot(HERD_SOURCE_DIR "/data");  // the shipped stages, 1 to 12
     }
-    ~RemoteConfigStoreTest() override { RemoteConfigDataStore::SetClient(nullptr); }
+    ~RemoteConfigStoreTest() override {
+        RemoteConfigDataStore::SetClient(nullptr);
+        Resources::SetRoot(previousRoot_);
+    }
 
     RemoteConfigDataStore& AddStore() {
         RemoteConfigDataStore& store = Make("RemoteConfig").AddComponent<RemoteConfigDataStore>();
@@ -51,6 +57,7 @@ protected:
     }
 
     std::shared_ptr<FakeRemoteConfigClient> client_;
+    std::string previousRoot_;
     int fetchedCalls_ = 0;
 };
 
@@ -131,6 +138,7 @@ struct RemoteListCase {
     std::vector<int> stageIds;
     std::vector<int> spans;
     const char* error;  // substring of the one error line, or nullptr for none
+    const char* warning = nullptr;  // the one warning line, or nullptr for none
 };
 
 void PrintTo(const RemoteListCase& c, std::ostream* os) { *os << c.key << " \"" << c.remote << "\""; }
@@ -153,14 +161,30 @@ TEST_P(RemoteListTest, ParsesIntegerPiecesAndKeepsTheListWithoutAny) {
     } else {
         EXPECT_TRUE(errors.empty());
     }
+    const std::vector<std::string> warnings = log_.Texts(LogLevel::Warning);
+    if (c.warning) {
+        EXPECT_THAT(warnings, ::testing::ElementsAre(c.warning));
+    } else {
+        EXPECT_TRUE(warnings.empty()) << warnings.front();
+    }
 }
+
+const std::string kKeepingDefault = "; keeping " + Joined(OneToFortyTwo());
+const std::string kNoStageZero = "StageIdList: remote value \"0\" names no shipped stage (no stage template for 0)" +
+                                 kKeepingDefault;
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, RemoteListTest,
     ::testing::Values(RemoteListCase{"StageIdList", "5, 7;9", {5, 7, 9}, {3, 10}, nullptr},
                       RemoteListCase{"StageIdList", "letters", OneToFortyTwo(), {3, 10}, nullptr},
                       RemoteListCase{"StageIdList", "", OneToFortyTwo(), {3, 10}, nullptr},
-                      RemoteListCase{"StageIdList", "3,x,,4;2147483648;-2;+6", {3, 4, -2, 6}, {3, 10}, nullptr},
+                      RemoteListCase{"StageIdList", "3,x,,4;2147483648;-2;+6", {3, 4, 6}, {3, 10}, nullptr,
+                                     "StageIdList: remote value \"3,x,,4;2147483648;-2;+6\": no stage template "
+                                     "for -2; dropped"},
+                      // A list naming no stage would leave every later run without one to build.
+                      RemoteListCase{"StageIdList", "0", OneToFortyTwo(), {3, 10}, nullptr, kNoStageZero.c_str()},
+                      RemoteListCase{"StageIdList", "5,0,99,6", {5, 6}, {3, 10}, nullptr,
+                                     "StageIdList: remote value \"5,0,99,6\": no stage template for 0,99; dropped"},
                       RemoteListCase{"PresentGetSpan", "2;4;8", OneToFortyTwo(), {2, 4, 8}, nullptr},
                       RemoteListCase{"PresentGetSpan", ";;", OneToFortyTwo(), {3, 10}, nullptr},
                       RemoteListCase{"PresentGetSpan", "2;0;8", OneToFortyTwo(), {3, 10},
@@ -172,6 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct StoredListCase {
     const char* stored;
     std::vector<int> stageIds;
+    std::string warning = {};  // each load of the stored list logs it; empty for none
 };
 
 void PrintTo(const StoredListCase& c, std::ostream* os) { *os << "stored \"" << c.stored << "\""; }
@@ -191,11 +216,27 @@ TEST_P(StoredListTest, StoredListIsInForceFromTheStart) {
     ASSERT_EQ(client_->SetDefaultsCount(), 2);
     EXPECT_EQ(client_->LastDefaults().at("StageIdList"), RemoteConfigDefault(GetParam().stageIds));
     EXPECT_EQ(Store().GetString("StageIdList"), GetParam().stored);
+    const std::vector<std::string> warnings = log_.Texts(LogLevel::Warning);
+    if (GetParam().warning.empty()) {
+        EXPECT_EQ(std::count_if(warnings.begin(), warnings.end(),
+                                [](const std::string& w) { return w.starts_with("StageIdList"); }),
+                  0);
+    } else {
+        EXPECT_THAT(warnings, ::testing::Contains(GetParam().warning));
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Stored, StoredListTest,
-                         ::testing::Values(StoredListCase{"3 4;5", {3, 4, 5}}, StoredListCase{"9,1", {9, 1}},
-                                           StoredListCase{"none", {}}));
+// A list stored by an earlier version may name no stage at all; the compiled-in order stays.
+INSTANTIATE_TEST_SUITE_P(
+    Stored, StoredListTest,
+    ::testing::Values(StoredListCase{"3 4;5", {3, 4, 5}}, StoredListCase{"9,1", {9, 1}},
+                      StoredListCase{"none", OneToFortyTwo(),
+                                     "StageIdList: stored value \"none\" names no shipped stage" + kKeepingDefault},
+                      StoredListCase{"0", OneToFortyTwo(),
+                                     "StageIdList: stored value \"0\" names no shipped stage (no stage template "
+                                     "for 0)" + kKeepingDefault},
+                      StoredListCase{"7,40,8", {7, 8},
+                                     "StageIdList: stored value \"7,40,8\": no stage template for 40; dropped"}));
 
 struct OutcomeCase {
     FakeRemoteConfigClient::FetchOutcome outcome;

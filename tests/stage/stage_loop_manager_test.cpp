@@ -122,13 +122,6 @@ protected:
     TotalCoinObserver* wallet_;
 };
 
-TEST(StageTemplatePath, PadsTheIdToThreeDigits) {
-    EXPECT_EQ(StageLoopManager::StageTemplatePath(7), "Stages/Stage_007");
-    EXPECT_EQ(StageLoopManager::StageTemplatePath(42), "Stages/Stage_042");
-    EXPECT_EQ(StageLoopManager::StageTemplatePath(100), "Stages/Stage_100");
-    EXPECT_EQ(StageLoopManager::StageTemplatePath(1234), "Stages/Stage_1234");
-}
-
 TEST_F(StageLoopTest, AFreshInstallBuildsLevelOne) {
     StageLoopManager& loop = Start();
     EXPECT_EQ(loop.CurrentLevel(), 1);
@@ -182,26 +175,78 @@ TEST_F(StageLoopTest, AMissingTemplateFallsBackToTheStageOfLevelEleven) {
     EXPECT_THAT(Stages(), ::testing::ElementsAre("Stage_011"));
     EXPECT_EQ(loop.CurrentLevel(), 1);
     EXPECT_EQ(Label(), "Level 1");
-    EXPECT_TRUE(log_.Contains("Stages/Stage_050 is missing; playing the stage of level 11"));
+    EXPECT_TRUE(log_.Contains("Stages/Stage_050 cannot be loaded; playing the stage of level 11"));
+    EXPECT_THAT(log_.Texts(LogLevel::Error),
+                ::testing::Not(::testing::Contains(::testing::StartsWith("StageLoopManager"))));
 }
 
-TEST_F(StageLoopTest, WhenTheFallbackIsMissingTooInitLogsAndGivesUp) {
+TEST_F(StageLoopTest, WhenTheFallbackIsMissingTooTheFirstCompiledInStagePlays) {
     std::vector<int> list = DefaultList();
     list[0] = 50;
     list[10] = 60;
     config_->StageIdList.Value = list;
     StageLoopManager& loop = Start();
-    EXPECT_TRUE(Stages().empty());
-    EXPECT_EQ(loop.StageInstance(), nullptr);
-    const std::vector<std::string> info = log_.Texts(LogLevel::Info);
-    auto at = std::find(info.begin(), info.end(), "at StageLoopManager::Init");
-    ASSERT_NE(at, info.end());
-    ASSERT_NE(at + 1, info.end());
-    EXPECT_THAT(*(at + 1), ::testing::HasSubstr("Stages/Stage_060"));
-    // The steps before the build still ran, and the game runs on.
+    EXPECT_THAT(Stages(), ::testing::ElementsAre("Stage_001"));
+    ASSERT_NE(loop.StageInstance(), nullptr);
+    EXPECT_TRUE(loop.StageInstance()->GetGameObject().ActiveInHierarchy());
     EXPECT_EQ(Label(), "Level 1");
-    RunFrames(5);
-    EXPECT_TRUE(Stages().empty());
+    EXPECT_THAT(log_.Texts(LogLevel::Error),
+                ::testing::Contains("StageLoopManager: no stage for level 1 from Stages/Stage_050, "
+                                    "Stages/Stage_060; playing Stages/Stage_001"));
+}
+
+// Init destroys the live stage before it builds: a build that fails leaves no stage of
+// the previous level under the new level's label.
+TEST_F(StageLoopTest, WhenNoTemplateLoadsTheReplacedStageIsStillRemoved) {
+    config_->RoomIntercept.Value = false;
+    struct Case {
+        const char* name;
+        bool advance;  // to level 2, or a retry of level 1
+        int level;
+        const char* tried;
+    };
+    const Case cases[] = {
+        {"next level", true, 2, "Stages/Stage_002, Stages/Stage_011, Stages/Stage_001"},
+        {"retry", false, 1, "Stages/Stage_001, Stages/Stage_011"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearedLevel::SetValue(0);
+        Resources::SetRoot(HERD_SOURCE_DIR "/tests/data/stages");
+        StageLoopManager& loop = Start();
+        ASSERT_THAT(Stages(), ::testing::ElementsAre("Stage_001"));
+        Resources::SetRoot(HERD_SOURCE_DIR "/tests/data/templates");  // only a Stage_900
+        log_.Clear();
+        if (c.advance) {
+            loop.AdvanceToNextStage(false);
+        } else {
+            loop.Reset();
+        }
+        EXPECT_EQ(Label(), "Level " + std::to_string(c.level));
+        EXPECT_EQ(loop.StageInstance(), nullptr);
+        EXPECT_TRUE(Stages().empty());
+        const std::string failure =
+            "StageLoopManager: no stage can be built for level " + std::to_string(c.level) + "; tried " + c.tried;
+        EXPECT_THAT(log_.Texts(LogLevel::Error), ::testing::Contains(failure));
+        // The loop's own report of a failed Init follows, and the game runs on.
+        const std::vector<std::string> info = log_.Texts(LogLevel::Info);
+        auto at = std::find(info.begin(), info.end(), "at StageLoopManager::Init");
+        ASSERT_NE(at, info.end());
+        ASSERT_NE(at + 1, info.end());
+        EXPECT_EQ(*(at + 1), failure);
+        RunFrames(5);
+        EXPECT_TRUE(Stages().empty());
+        world_.Destroy(Object("Loop"));
+        RunFrames(1);
+    }
+}
+
+// The store and the loop start in the same frame when the game scene is opened directly.
+TEST_F(StageLoopTest, AStoredListIsInForceFromTheFirstStage) {
+    Store().SetString("StageIdList", "4,1,2,11");
+    StageLoopManager& loop = Start();
+    EXPECT_EQ(loop.CurrentLevel(), 1);
+    EXPECT_THAT(Stages(), ::testing::ElementsAre("Stage_004"));
 }
 
 TEST_F(StageLoopTest, ARetryRebuildsTheSameStageAndKeepsTheStoredLevel) {

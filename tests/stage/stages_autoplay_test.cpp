@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "foundation/remote_config_data_store.h"
+#include "foundation/stage_templates.h"
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
 #include "platform/render/art.h"
 #include "platform/services/remote_config_client.h"
 #include "stage/autopilot.h"
-// stage_loop_manager.h needs StageManager complete.
 #include "stage/stage_manager.h"
-#include "stage/stage_loop_manager.h"
 #include "support/world_fixture.h"
 
 namespace herd::testing {
@@ -44,7 +43,7 @@ void BuildGameScene(World& world) {
 }
 
 AutoplayRoute StageRoute(int stageId) {
-    const LoadResult loaded = Resources::Load(StageLoopManager::StageTemplatePath(stageId));
+    const LoadResult loaded = Resources::Load(StageTemplatePath(stageId));
     std::string error;
     std::optional<AutoplayRoute> route = loaded ? ParseAutoplayRoute(loaded->MetaJson(), error) : std::nullopt;
     EXPECT_TRUE(route) << "stage " << stageId << ": " << error;
@@ -88,7 +87,7 @@ protected:
 TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
     for (int id = 1; id <= kStageCount; ++id) {
         SCOPED_TRACE("stage " + std::to_string(id));
-        const LoadResult loaded = Resources::Load(StageLoopManager::StageTemplatePath(id));
+        const LoadResult loaded = Resources::Load(StageTemplatePath(id));
         ASSERT_TRUE(loaded) << loaded.ErrorText();
         EXPECT_TRUE(loaded->RootHasComponent("StageManager"));
         const AutoplayRoute route = StageRoute(id);

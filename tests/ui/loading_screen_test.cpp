@@ -85,5 +85,23 @@ TEST_F(LoadingScreenTest, OpensTheGameSceneAfterAboutThreePointOneSecondsAt30Fps
     EXPECT_NEAR(Time::GameTime(), 3.1, 0.05);
 }
 
+class LoadingScreenWithoutABarTest : public testing::WorldTest {};
+
+TEST_F(LoadingScreenWithoutABarTest, LogsTheMissingBarOnceAndStillOpensTheGameScene) {
+    Resources resources(ComponentRegistry::Global(), HERD_SOURCE_DIR "/tests/data");
+    auto loaded = resources.LoadText(R"({"root": {"id": "canvas", "name": "Canvas", "components": [
+        {"type": "RectTransform"}, {"type": "Canvas"},
+        {"type": "LoadSceneScript", "fields": {"_firstGameSceneName": "Next"}}]}})",
+                                     "loading.json", "Scenes/Loading");
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    world_.RegisterScene("Loading", [&loaded](World& w) { loaded->Instantiate(w); });
+    world_.RegisterScene("Next", [](World& w) { w.CreateGameObject("NextRoot"); });
+    world_.LoadSceneNow("Loading");
+    RunFrames(120, 1.0f / 30.0f);
+    EXPECT_EQ(world_.ActiveSceneName(), "Next");
+    EXPECT_THAT(log_.Texts(LogLevel::Error),
+                ::testing::ElementsAre("LoadSceneScript on Canvas: _progressBar is not set; loading without a bar"));
+}
+
 }  // namespace
 }  // namespace herd
