@@ -216,7 +216,7 @@ void RemoteConfigDataStore::SetDefaultsOnMainThread() {
 }
 
 void RemoteConfigDataStore::LoadStoredStageIdList() {
-    const SettingsStore& settings = SettingsStore::Current();
+    SettingsStore& settings = SettingsStore::Current();
     // With nothing stored the default read back would be the list in force: it stays as it is.
     if (!settings.HasKey(kStageIdListKey)) return;
     const std::string text = settings.GetString(kStageIdListKey, Join(StageIdList.Value));

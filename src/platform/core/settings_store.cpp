@@ -369,13 +369,23 @@ void SettingsStore::StartOverlay(const std::string& fault) {
         return;
     }
     size_t read = file_ ? CopyAllRows(file_->db, *overlay_) : ReadWhatRemains(path_, *overlay_);
+    std::error_code ec;
+    const uintmax_t size = fs::file_size(path_, ec);
+    if (read == 0 && !ec && size > 0) {
+        // Saving this session's defaults into a file whose values were never read would put
+        // the player back at the start once the file can be opened again.
+        unreadFile_ = true;
+        Log::Error("Settings store " + Quoted(path_) + ": " + fault + "; kept the file as it is, but none of its " +
+                   "values could be read, so this session plays from the defaults and saves nothing to it");
+        return;
+    }
     Log::Error("Settings store " + Quoted(path_) + ": " + fault + "; kept the file as it is, playing on with the " +
                std::to_string(read) + " values read from it in an in-memory overlay, and trying again to save on " +
                "every write");
 }
 
 bool SettingsStore::SaveOverlay() {
-    if (path_ == ":memory:") return false;
+    if (path_ == ":memory:" || unreadFile_) return false;
     std::string error;
     if (!file_ && Connect(path_, true, file_, error) != SQLITE_OK) return false;
     bool saved = InTransaction(*file_, error, [&] {

@@ -8,7 +8,7 @@
 // never touches the file: an error line names it, the game plays on with the values read
 // so far, held with every later change in an in-memory overlay, and each later write tries
 // again to save the changes kept so far. A write returns false while its change lives only
-// in memory.
+// in memory. A file none of whose values could be read is never written in that session.
 //
 // A value of the wrong kind for the read (a text, real, blob or null read as an integer;
 // anything but a text read as a text) is never overwritten unseen: a warning names the key
@@ -75,6 +75,7 @@ private:
     std::unique_ptr<Connection> overlay_;  // null unless changes live only in memory
     std::set<std::string, std::less<>> unsaved_;
     bool unsavedClear_ = false;  // DeleteAll ran on the overlay
+    bool unreadFile_ = false;    // the file holds values none of which could be read: never saved over
     std::string lastFault_;
 };
 

@@ -30,6 +30,7 @@ int FaultFor(int ioError) {
 
 int Close(sqlite3_file* file) { return Real(file)->pMethods->xClose(Real(file)); }
 int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    if (fault.load() == DiskFault::Unreadable) return SQLITE_IOERR_READ;
     return Real(file)->pMethods->xRead(Real(file), buffer, amount, offset);
 }
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
@@ -74,6 +75,7 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     auto* failing = reinterpret_cast<FailingFile*>(file);
     failing->base.pMethods = nullptr;  // SQLite closes only files whose methods are set
     if (fault.load() == DiskFault::ReadOnly && (flags & SQLITE_OPEN_READWRITE)) return SQLITE_CANTOPEN;
+    if (fault.load() == DiskFault::Unreadable) return SQLITE_CANTOPEN;
     failing->real = reinterpret_cast<sqlite3_file*>(failing + 1);
     int code = realVfs->xOpen(realVfs, name, failing->real, flags, outFlags);
     if (failing->real->pMethods) failing->base.pMethods = &failingMethods;

@@ -115,6 +115,26 @@ TEST(SettingsStoreFailingDiskAtExit, NamesTheChangesItCouldNotSave) {
     EXPECT_EQ(SettingsStore::OpenFile(path)->GetInt("ClearedLevel"), 11);
 }
 
+TEST(SettingsStoreUnreadableDisk, NeverSavesDefaultsOverProgressItCouldNotRead) {
+    TempDir dir;
+    const std::string path = dir.File("settings.db");
+    FailingDisk disk;
+    WriteProgress(path);
+    disk.Fail(DiskFault::Unreadable);
+    LogCapture capture;
+    auto store = SettingsStore::OpenFile(path);
+    EXPECT_EQ(store->GetInt("ClearedLevel"), 0);
+    disk.Fail(DiskFault::None);
+    EXPECT_FALSE(store->SetInt("ClearedLevel", 1));
+    EXPECT_FALSE(store->SetInt("TotalCoin", 10));
+    EXPECT_EQ(store->GetInt("ClearedLevel"), 1);
+    EXPECT_THAT(capture.Texts(LogLevel::Error),
+                ElementsAre(AllOf(HasSubstr("Settings store \"" + path + "\""),
+                                  HasSubstr("none of its values could be read"), HasSubstr("saves nothing to it"))));
+    store.reset();
+    EXPECT_EQ(SettingsStore::OpenFile(path)->GetInt("ClearedLevel"), 11);
+}
+
 // A real full disk: a small tmpfs, filled up to the last byte.
 class SmallTmpfs {
 public:
