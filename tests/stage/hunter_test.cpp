@@ -223,6 +223,10 @@ TEST_F(HunterTest, ATurnLegOfNoDurationSnapsTheHeadingInOneFrame) {
         hunters.push_back(&MakeHunter({10.0f * static_cast<float>(i), 0.0f, 0.0f}, 45.0f,
                                       {{cases[i].type, 0.0f}, {cases[i].type, 0.0f, nullptr, 60.0f}}));
     }
+    // The first leg's delay of 0 ends on the frame after the start step; the leg then
+    // takes that one frame.
+    RunFrames(1);
+    for (Hunter* hunter : hunters) EXPECT_NEAR(Yaw(hunter->GetTransform()), 45.0f, 0.01f);
     RunFrames(1);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(static_cast<int>(cases[i].type));
