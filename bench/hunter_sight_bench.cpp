@@ -1,6 +1,7 @@
 // A hunter's look: the fan of rays cast every physics step while nothing is in sight
-// (the common case), with walls around to hit. Also counts heap allocations per look,
-// which must stay at zero.
+// (the common case), with walls around to hit and, in the second case, trigger volumes
+// that hold no animal (cages, fields) for the sight to look through. Also counts heap
+// allocations per look, which must stay at zero.
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -40,6 +41,13 @@ void BM_HunterLook(benchmark::State& state) {
         wall.GetTransform().SetPosition({-0.6f + 0.15f * static_cast<float>(i), 0.1f, 0.4f + 0.07f * static_cast<float>(i)});
         wall.AddComponent<BoxCollider>().size = glm::vec3(0.1f);
     }
+    for (int64_t i = 0; i < state.range(0); ++i) {
+        GameObject& volume = world.CreateGameObject("CageVolume");
+        volume.GetTransform().SetPosition({0.5f - 0.14f * static_cast<float>(i), 0.1f, 0.3f + 0.08f * static_cast<float>(i)});
+        auto& box = volume.AddComponent<BoxCollider>();
+        box.size = glm::vec3(0.12f);
+        box.isTrigger = true;
+    }
     world.RunFrames(3);
     hunter.FixedUpdate();
     const long before = gAllocations.load();
@@ -49,7 +57,7 @@ void BM_HunterLook(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["rays"] = 46;
 }
-BENCHMARK(BM_HunterLook)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HunterLook)->ArgName("triggers")->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace herd

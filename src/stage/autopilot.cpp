@@ -295,7 +295,7 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
         if (Hunter* hunter = ref.Get()) hunter->OnCatchAnimal += [outcome](Animal&) { ++outcome->lost; };
     }
     if (PlayerController* herd = stage.GetPlayerController()) {
-        herd->OnRemoveAnimal += [outcome](glm::vec3) { ++outcome->lost; };
+        herd->OnRemoveAnimal += [outcome](Transform&) { ++outcome->lost; };
     }
 }
 

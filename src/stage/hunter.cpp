@@ -48,6 +48,11 @@ float Shake(float t) {
 
 double Now(const Component& c) { return c.GetWorld().Time().time; }
 
+// Herd followers, and the leader on its goal run, are trigger volumes: sight finds them
+// like any animal, and looks through the stage's other triggers (cage and goal volumes,
+// fields, buttons). Solid colliders still hide what lies behind them.
+bool SeenTrigger(const Collider& trigger) { return trigger.GetGameObject().GetComponent<Animal>() != nullptr; }
+
 }  // namespace
 
 glm::vec3 HunterMoveData::PosTo() const {
@@ -92,7 +97,7 @@ Animal* Hunter::Look() const {
         const int half = k / 2;
         const float theta = static_cast<float>(k % 2 == 0 ? half : -half);
         const glm::vec3 direction = EulerToQuat(glm::vec3(0.0f, theta, 0.0f)) * forward;
-        if (!Physics::Raycast(origin, direction, _sightDistance, hit)) continue;
+        if (!Physics::RaycastWithTriggers(origin, direction, _sightDistance, hit, SeenTrigger)) continue;
         if (hit.gameObject == nullptr) continue;
         if (Animal* animal = hit.gameObject->GetComponent<Animal>()) return animal;
     }

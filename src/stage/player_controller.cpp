@@ -386,7 +386,7 @@ void PlayerController::OnTriggerElectricalIfNeed(Collider& other, Animal& animal
     if (animal.IsDead()) return;
     Electrical* floor = Electrical::FindFor(other);
     if (!floor || !floor->Death()) return;
-    OnRemoveAnimal.Raise(animal.Transform().Position());
+    OnRemoveAnimal.Raise(animal.Transform());
     RemoveAnimal(animal);
     animal.DeathAnimal();
     floor->DeathIntervalTimer();

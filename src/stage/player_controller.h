@@ -25,6 +25,7 @@ class Collider;
 class DragHandler;
 class LockedDoor;
 class LockedDoorKey;
+class Transform;
 
 class PlayerController : public Component {
 public:
@@ -51,8 +52,9 @@ public:
 
     // The herd is empty and nothing is on its way to it.
     Event<> OnEmptyAnimal{kWithEmptyHandler};
-    // An electrified floor is about to remove an animal; carries where it stood.
-    Event<glm::vec3> OnRemoveAnimal{kWithEmptyHandler};
+    // An electrified floor is about to remove an animal; carries that animal's transform,
+    // still as it stood and faced when it touched the field.
+    Event<Transform&> OnRemoveAnimal{kWithEmptyHandler};
 
     // Entry 0 is the leader.
     const std::vector<Ref<Animal>>& AnimalQueue() const { return _animalQueue; }

@@ -32,6 +32,9 @@ glm::quat EaseRotation(const glm::quat& from, glm::quat to, float factor) {
     return glm::normalize(from * (1.0f - factor) + to * factor);
 }
 
+// The failure camera faces whatever removed the animal, so the turn is kept with the place.
+RemoverPose PoseOf(const Transform& tr) { return RemoverPose{tr.Position(), tr.Rotation()}; }
+
 bool Contains(const std::vector<Ref<Animal>>& list, const Animal* animal) {
     return std::any_of(list.begin(), list.end(), [animal](const Ref<Animal>& a) { return a.Get() == animal; });
 }
@@ -58,10 +61,7 @@ void StageManager::Awake() {
             if (!stage) return;
             // Set before the herd lets go, so a catch that empties the herd already
             // names the hunter when OnFailure goes out.
-            if (const Hunter* h = hunterRef.Get()) {
-                const Transform& tr = h->GetTransform();
-                stage->_lastRemover = RemoverPose{tr.Position(), tr.Rotation()};
-            }
+            if (const Hunter* h = hunterRef.Get()) stage->_lastRemover = PoseOf(h->GetTransform());
             if (PlayerController* player = stage->_player.Get()) player->RemoveAnimal(animal);
         };
     }
@@ -78,8 +78,8 @@ void StageManager::Awake() {
         player->OnEmptyAnimal += [self]() {
             if (StageManager* stage = self.Get()) stage->OnFailure.Raise();
         };
-        player->OnRemoveAnimal += [self](glm::vec3 position) {
-            if (StageManager* stage = self.Get()) stage->_lastRemover = RemoverPose{position, glm::quat(1, 0, 0, 0)};
+        player->OnRemoveAnimal += [self](Transform& removed) {
+            if (StageManager* stage = self.Get()) stage->_lastRemover = PoseOf(removed);
         };
     } else {
         Log::Error("StageManager on \"" + stageName + "\": _player is not set; the herd is not wired");

@@ -107,6 +107,25 @@ TEST_F(CageTest, OpeningHandsTheAnimalOverLaterAndHidesTheCageAfterFourTenths) {
     EXPECT_EQ(released.size(), 1u);
 }
 
+TEST_F(CageTest, ALeaderTouchingTheCageInThePhysicsStepGetsTheAnimalOnTheNextFrame) {
+    MakeHerd(1, {-3.0f, 0.0f, 0.0f});
+    std::vector<uint64_t> handedOver;
+    cage_->OnOpen += [this, &handedOver](Animal&) { handedOver.push_back(world_.Time().frameCount); };
+    RunFrames(2);
+    ASSERT_FALSE(cage_->IsAlreadyOpen());
+    // Into the cage's volume: the touch comes from the next physics step's contacts.
+    HerdAnimal(0).Transform().SetPosition({-0.6f, 0.0f, 0.0f});
+    uint64_t touched = 0;
+    for (int i = 0; i < 5 && touched == 0; ++i) {
+        world_.Frame(0.02f);  // one physics step per frame
+        if (cage_->IsAlreadyOpen()) touched = world_.Time().frameCount;
+    }
+    ASSERT_NE(touched, 0u) << "the leader never touched the cage";
+    EXPECT_TRUE(handedOver.empty()) << "handed over in the frame of the touch";
+    world_.Frame(0.02f);
+    EXPECT_THAT(handedOver, ElementsAre(touched + 1));
+}
+
 TEST_F(CageTest, WithNoListenerTheCageStillOpensButHandsNothingOver) {
     cage_->Open();
     std::vector<Animal*> released;

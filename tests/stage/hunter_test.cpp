@@ -1,6 +1,7 @@
 // Hunters: the ray fan, the patrol legs and their pause during a catch, the catch
 // itself, and death on an electrified floor.
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,7 +13,9 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/sight_sector.h"
 #include "platform/services/haptics.h"
+#include "stage/cage.h"
 #include "stage/electrical.h"
+#include "stage/goal.h"
 #include "stage/hunter.h"
 #include "support/stage_fixture.h"
 
@@ -141,6 +144,64 @@ TEST_F(HunterTest, AnAnimalBehindAWallOrWithoutAWorkingColliderIsNotSeen) {
     EXPECT_EQ(catches_[0].animal, targets[0]);
 }
 
+// A cage, goal or field between the hunter and an animal is looked through, whether the
+// animal is solid or a trigger volume like a herd follower.
+enum class Volume { Cage, Goal, Field };
+struct ThroughCase {
+    const char* name;
+    Volume volume;
+    bool triggerAnimal;
+};
+void PrintTo(const ThroughCase& c, std::ostream* os) { *os << c.name; }
+
+class HunterThroughTest : public HunterTest, public ::testing::WithParamInterface<ThroughCase> {};
+
+TEST_P(HunterThroughTest, TheAnimalBehindATriggerVolumeIsSeen) {
+    const ThroughCase& c = GetParam();
+    Hunter& hunter = MakeHunter({0.0f, 0.0f, 0.0f}, 0.0f);
+    Animal& animal = MakeTarget(hunter, 0.0f);
+    animal.Collider()->isTrigger = c.triggerAnimal;
+    const glm::vec3 between{0.0f, 0.1f, 0.75f};
+    Collider* volume = nullptr;
+    switch (c.volume) {
+        case Volume::Cage: MakeDevice<Cage>("Cage", between, &volume); break;
+        case Volume::Goal: MakeDevice<Goal>("Goal", between, &volume); break;
+        case Volume::Field: {
+            GameObject& floor = Make("ElectricFloor");
+            GameObject& field = Make("Field", &floor);
+            field.GetTransform().SetPosition(between);
+            auto& box = field.AddComponent<BoxCollider>();
+            box.isTrigger = true;
+            testing::SetObjectRef(floor.AddComponent<Electrical>(), "electrical", &field);
+            volume = &box;
+            break;
+        }
+    }
+    static_cast<BoxCollider*>(volume)->size = {0.5f, 0.5f, 0.1f};
+    RunFrames(3);
+    ASSERT_EQ(catches_.size(), 1u);
+    EXPECT_EQ(catches_[0].animal, &animal);
+}
+
+INSTANTIATE_TEST_SUITE_P(Volumes, HunterThroughTest,
+                         ::testing::Values(ThroughCase{"SolidAnimalBehindACage", Volume::Cage, false},
+                                           ThroughCase{"TriggerAnimalBehindACage", Volume::Cage, true},
+                                           ThroughCase{"TriggerAnimalBehindAGoal", Volume::Goal, true},
+                                           ThroughCase{"TriggerAnimalBehindAField", Volume::Field, true}),
+                         [](const ::testing::TestParamInfo<ThroughCase>& info) { return std::string(info.param.name); });
+
+TEST_F(HunterTest, AFollowerIsCaughtWhileTheLeaderIsOutOfSight) {
+    // Leader at the origin, followers at x = -1 and -2; the hunter looks along +z at the
+    // last one, the others lie 34 and 53 degrees off its forward direction.
+    MakeHerd(3);
+    Hunter& hunter = MakeHunter({-2.0f, 0.0f, -1.5f}, 0.0f);
+    RunFrames(3);
+    ASSERT_TRUE(HerdAnimal(2).Collider()->isTrigger);
+    ASSERT_EQ(catches_.size(), 1u);
+    EXPECT_EQ(catches_[0].hunter, &hunter);
+    EXPECT_EQ(catches_[0].animal, &HerdAnimal(2));
+}
+
 TEST_F(HunterTest, OfTwoAnimalsSeenInOneStepTheEarlierRayWins) {
     struct Case {
         float first, second;  // angles of the two animals
@@ -223,6 +284,10 @@ TEST_F(HunterTest, ATurnLegOfNoDurationSnapsTheHeadingInOneFrame) {
         hunters.push_back(&MakeHunter({10.0f * static_cast<float>(i), 0.0f, 0.0f}, 45.0f,
                                       {{cases[i].type, 0.0f}, {cases[i].type, 0.0f, nullptr, 60.0f}}));
     }
+    // The first leg's delay of 0 ends on the frame after the start step; the leg then
+    // takes that one frame.
+    RunFrames(1);
+    for (Hunter* hunter : hunters) EXPECT_NEAR(Yaw(hunter->GetTransform()), 45.0f, 0.01f);
     RunFrames(1);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(static_cast<int>(cases[i].type));

@@ -466,7 +466,7 @@ protected:
         ASSERT_TRUE(smoke) << smoke.ErrorText();
         electrical_->smokeParticle = TemplateRef("Effects/Smoke", smoke.tmpl);
         RunFrames(1);
-        herd_->OnRemoveAnimal += [this](glm::vec3 p) { removed_.push_back(p); };
+        herd_->OnRemoveAnimal += [this](Transform& removed) { removed_.push_back(removed.Position()); };
     }
 
     Electrical* electrical_ = nullptr;

@@ -1,5 +1,6 @@
 // The stage: its three events, the last remover, and the goal run from the goal line to
 // the chest.
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -12,6 +13,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/transform.h"
 #include "platform/services/haptics.h"
+#include "stage/electrical.h"
 #include "stage/goal.h"
 #include "stage/hunter.h"
 #include "stage/stage_manager.h"
@@ -250,11 +252,13 @@ TEST_F(StageManagerTest, AHunterCatchingTheLastAnimalIsTheLastRemoverWhenTheStag
     hunter.OnCatchAnimal += [&](Animal&) { leftBeforeLifted = herd_->AnimalQueue().empty() && !hunter.IsCatching(); };
     EXPECT_FALSE(stage_->LastRemover().has_value());
     const glm::vec3 hunterAt = hunterObject.GetTransform().Position();
+    const glm::quat hunterFacing = hunterObject.GetTransform().Rotation();
 
     RunFrames(3);
     EXPECT_EQ(failures_, 1);
     ASSERT_TRUE(removerAtFailure.has_value());
     EXPECT_NEAR(glm::distance(removerAtFailure->position, hunterAt), 0.0f, 1e-4f);
+    EXPECT_NEAR(std::abs(glm::dot(removerAtFailure->rotation, hunterFacing)), 1.0f, 1e-5f);
     EXPECT_TRUE(leftBeforeLifted);
     EXPECT_TRUE(hunter.IsCatching());
     RunFrames(180);
@@ -262,15 +266,28 @@ TEST_F(StageManagerTest, AHunterCatchingTheLastAnimalIsTheLastRemoverWhenTheStag
     EXPECT_EQ(goals_, 0);
 }
 
-TEST_F(StageManagerTest, AnAnimalKilledByAFloorWhileOthersRemainIsTheLastRemoverAndEndsNothing) {
+TEST_F(StageManagerTest, AnAnimalKilledByAFloorWhileOthersRemainIsTheLastRemoverAsItStoodAndFaced) {
     MakeHerd(2);
     BuildStage();
+    GameObject& floor = Make("ElectricFloor");
+    Electrical& electrical = floor.AddComponent<Electrical>();
+    GameObject& field = Make("Field", &floor);
+    auto& fieldCollider = field.AddComponent<BoxCollider>();
+    fieldCollider.isTrigger = true;
+    testing::SetObjectRef(electrical, "electrical", &field);
     RunFrames(1);
+
+    Animal& victim = HerdAnimal(1);
     const glm::vec3 where{1.5f, 0.0f, 3.0f};
-    herd_->OnRemoveAnimal.Raise(where);
-    herd_->RemoveAnimal(HerdAnimal(1));
+    const glm::quat facing = EulerToQuat({0.0f, 35.0f, 0.0f});
+    victim.Transform().SetPosition(where);
+    victim.Transform().SetRotation(facing);
+    victim.OnTriggerEnt.Raise(fieldCollider);
+
+    ASSERT_TRUE(victim.IsDead());
     ASSERT_TRUE(stage_->LastRemover().has_value());
-    EXPECT_EQ(stage_->LastRemover()->position, where);
+    EXPECT_NEAR(glm::distance(stage_->LastRemover()->position, where), 0.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(stage_->LastRemover()->rotation, facing)), 1.0f, 1e-5f);
     RunFrames(5);
     EXPECT_EQ(failures_ + goals_ + cleared_, 0);
 }

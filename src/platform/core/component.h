@@ -62,8 +62,9 @@ public:
     // Stops the routine the handle holds (if any) and starts the new one in its place.
     void RestartCoroutine(RoutineHandle& handle, Routine routine);
 
-    // Calls this component's own member function after `delay` seconds of game time;
-    // dropped if the component is destroyed first.
+    // Calls this component's own member function after `delay` seconds of game time, and
+    // never in the frame that asked (a delay of 0 runs on the next frame); dropped if the
+    // component is destroyed first.
     template <class C>
     void Invoke(void (C::*method)(), float delay);
     void CancelInvoke();

@@ -80,7 +80,9 @@ struct RoutineHandle {
 
 enum class WaitKind : uint8_t { None, Seconds, NextFrame, EndOfFrame, PhysicsStep };
 
-// Awaitables. Seconds are game time: they stand still while the time scale is 0.
+// Awaitables. Seconds are game time: they stand still while the time scale is 0, and a
+// wait for seconds never ends in the frame it began in (a wait of 0 is a wait for the
+// next frame's routine step).
 struct WaitForSeconds {
     float seconds;
     bool await_ready() const noexcept { return false; }

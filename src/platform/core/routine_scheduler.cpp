@@ -115,6 +115,7 @@ void RoutineScheduler::Suspend(WaitKind kind, float seconds, std::coroutine_hand
     switch (kind) {
         case WaitKind::Seconds:
             t.wakeTime = gameTime_ + static_cast<double>(seconds) - kWakeSlack;
+            t.waitFrame = frame_;
             seconds_.push_back(w);
             break;
         case WaitKind::NextFrame: nextFrame_.push_back(w); break;
@@ -175,12 +176,13 @@ void RoutineScheduler::ResumeNextFrame() { ResumeQueue(nextFrame_, WaitKind::Nex
 void RoutineScheduler::ResumeEndOfFrame() { ResumeQueue(endOfFrame_, WaitKind::EndOfFrame); }
 void RoutineScheduler::ResumePhysicsStep() { ResumeQueue(physicsStep_, WaitKind::PhysicsStep); }
 
-void RoutineScheduler::ResumeSeconds(double gameTime) {
+void RoutineScheduler::ResumeSeconds() {
     scratch_.clear();
     scratch_.swap(seconds_);
     for (const Waiting& w : scratch_) {
         if (!IsWaiting(w, WaitKind::Seconds)) continue;
-        if (gameTime >= tasks_[w.index].wakeTime) {
+        const Task& t = tasks_[w.index];
+        if (t.waitFrame < frame_ && gameTime_ >= t.wakeTime) {
             Resume(w.index);
         } else {
             seconds_.push_back(w);

@@ -27,11 +27,16 @@ public:
     // Called by the awaitables from inside a running routine.
     void Suspend(WaitKind kind, float seconds, std::coroutine_handle<> leaf);
 
-    // Game time of the current frame: waits for seconds count from it.
-    void SetGameTime(double gameTime) { gameTime_ = gameTime; }
+    // The current frame's game time and number. A wait for seconds counts from that time
+    // and never ends in the frame that began it, whichever step of the frame that was: a
+    // wait of 0 resumes on the next frame.
+    void SetFrame(double gameTime, uint64_t frame) {
+        gameTime_ = gameTime;
+        frame_ = frame;
+    }
 
     void ResumeNextFrame();
-    void ResumeSeconds(double gameTime);
+    void ResumeSeconds();
     void ResumeEndOfFrame();
     void ResumePhysicsStep();
 
@@ -44,6 +49,7 @@ private:
         std::coroutine_handle<> leaf;
         const Component* owner = nullptr;
         double wakeTime = 0.0;
+        uint64_t waitFrame = 0;  // the frame a wait for seconds began in
         uint32_t generation = 1;
         uint32_t nextFree = 0;
         WaitKind wait = WaitKind::None;
@@ -66,6 +72,7 @@ private:
     size_t running_ = 0;
     uint32_t currentTask_ = 0;
     double gameTime_ = 0.0;
+    uint64_t frame_ = 0;
     std::vector<Waiting> nextFrame_, seconds_, endOfFrame_, physicsStep_, scratch_;
 
     static inline RoutineScheduler* current_ = nullptr;

@@ -57,7 +57,7 @@ void World::Frame(float unscaledDeltaTime) {
     const float clamped = std::min(unscaledDeltaTime, time_.maximumDeltaTime);
     time_.deltaTime = clamped * time_.timeScale;
     time_.time += time_.deltaTime;
-    routines_.SetGameTime(time_.time);
+    routines_.SetFrame(time_.time, time_.frameCount);
 
     // 1. posted work, input
     mainThread_.Pump();
@@ -89,7 +89,7 @@ void World::Frame(float unscaledDeltaTime) {
 
     // 5. routines and delayed calls
     routines_.ResumeNextFrame();
-    routines_.ResumeSeconds(time_.time);
+    routines_.ResumeSeconds();
     RunDelayedCalls();
     RunTimers();
 
@@ -161,6 +161,7 @@ void World::ScheduleDelayedCall(Component& target, void (*call)(Component&, cons
     std::memset(d.method, 0, sizeof(d.method));
     std::memcpy(d.method, method, std::min(size, sizeof(d.method)));
     d.due = time_.time + std::max(0.0f, delay) - 1e-6;
+    d.madeFrame = time_.frameCount;
     delayedCalls_.push_back(d);
 }
 
@@ -172,7 +173,9 @@ void World::RunDelayedCalls() {
     if (delayedCalls_.empty()) return;
     dueCalls_.clear();
     auto it = std::stable_partition(delayedCalls_.begin(), delayedCalls_.end(),
-                                    [&](const DelayedCall& d) { return d.due > time_.time; });
+                                    [&](const DelayedCall& d) {
+                                        return d.due > time_.time || d.madeFrame >= time_.frameCount;
+                                    });
     dueCalls_.insert(dueCalls_.end(), it, delayedCalls_.end());
     delayedCalls_.erase(it, delayedCalls_.end());
     // Delayed calls run even on inactive objects; only a destroyed target drops them.

@@ -7,7 +7,9 @@
 //   3. physics, while accumulated game time covers the fixed step: physics steps of
 //      components, the world step, contact callbacks, routines waiting for a physics step
 //   4. frame steps
-//   5. routines waiting for a frame or for seconds, delayed calls that are due
+//   5. routines waiting for a frame or for seconds, delayed calls that are due; a wait
+//      for seconds or a delayed call never ends in the frame that made it, whichever step
+//      made it (a contact callback too), so a delay of 0 runs on the next frame
 //   6. drawing (skipped headless)
 //   7. routines waiting for the end of the frame
 //   8. deferred destroys, then a scene load requested during the frame
@@ -180,6 +182,7 @@ private:
         void (*call)(Component&, const void*);
         alignas(void*) unsigned char method[16];
         double due;
+        uint64_t madeFrame;  // never due in the frame that made it
     };
 
     struct GameTimer {

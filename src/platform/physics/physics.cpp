@@ -5,11 +5,23 @@
 
 namespace herd {
 
+namespace {
+
+ScenePhysics* CurrentScene() { return World::HasCurrent() ? ScenePhysics::Find(World::Current()) : nullptr; }
+
+}  // namespace
+
 bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                       bool queryTriggers) {
-    if (!World::HasCurrent()) return false;
-    ScenePhysics* scene = ScenePhysics::Find(World::Current());
-    return scene && scene->Raycast(origin, direction, maxDistance, hit, queryTriggers);
+    ScenePhysics* scene = CurrentScene();
+    return scene && scene->Raycast(origin, direction, maxDistance, hit,
+                                   queryTriggers ? QueryTriggers::Include : QueryTriggers::Ignore);
+}
+
+bool Physics::RaycastWithTriggers(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                                  FunctionRef<bool(const Collider&)> meetsTrigger) {
+    ScenePhysics* scene = CurrentScene();
+    return scene && scene->Raycast(origin, direction, maxDistance, hit, meetsTrigger);
 }
 
 }  // namespace herd

@@ -27,6 +27,12 @@ inline constexpr glm::vec3 gravity{0.0f, -PhysicsWorld::kGravity, 0.0f};
 // `hit` untouched, when nothing is met. Allocates nothing.
 bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
              bool queryTriggers = false);
+// The same, but of the trigger volumes only those whose collider `meetsTrigger` accepts
+// count; the others neither stop the ray nor are met (a sight that finds some triggers
+// and looks through the rest). The test runs only for trigger volumes the ray reaches
+// nearer than what it has met so far. Allocates nothing.
+bool RaycastWithTriggers(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                         FunctionRef<bool(const Collider&)> meetsTrigger);
 
 }  // namespace Physics
 

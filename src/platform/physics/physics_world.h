@@ -15,6 +15,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/core/function_ref.h"
+
 namespace herd {
 
 // Ids are a slot and the slot's generation: a destroyed thing's id never matches a
@@ -119,6 +121,27 @@ struct ContactEvent {
 
 enum class QueryTriggers : uint8_t { Ignore, Include };
 
+// Which trigger volumes a ray query meets besides every solid collider: none, all, or
+// those a test picks by collider (it is asked only about trigger volumes the ray reaches
+// and that would count). A trigger volume the query does not meet neither stops the ray
+// nor is reported, so a ray can look through some triggers and find others.
+class TriggerQuery {
+public:
+    using Test = FunctionRef<bool(ColliderId collider, uint64_t user)>;
+
+    TriggerQuery(QueryTriggers which = QueryTriggers::Ignore) : which_(which) {}
+    // The test is kept by reference: make the query in the call that uses it.
+    explicit TriggerQuery(Test meets) : which_(QueryTriggers::Include), test_(meets) {}
+
+    // Whether any trigger volume can be met at all.
+    bool Any() const { return which_ == QueryTriggers::Include; }
+    bool Meets(ColliderId collider, uint64_t user) const { return Any() && (!test_ || (*test_)(collider, user)); }
+
+private:
+    QueryTriggers which_;
+    std::optional<Test> test_;
+};
+
 struct RayHit {
     ColliderId collider{};
     uint64_t user = 0;
@@ -200,14 +223,14 @@ public:
 
     // The nearest collider whose surface the ray meets within maxDistance. A collider
     // that holds the origin is not hit. Disabled colliders are never hit; trigger
-    // volumes only when asked. Allocates nothing.
+    // volumes only as the query says. Allocates nothing.
     std::optional<RayHit> RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                  QueryTriggers triggers = QueryTriggers::Ignore) const;
+                                  const TriggerQuery& triggers = QueryTriggers::Ignore) const;
     // Every hit, nearest first, as many as fit in `hits`; returns how many were written.
     // Allocates nothing.
     size_t RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                       std::span<RayHit> hits,
-                      QueryTriggers triggers = QueryTriggers::Ignore) const;
+                      const TriggerQuery& triggers = QueryTriggers::Ignore) const;
 
     struct Impl;
 

@@ -118,7 +118,7 @@ bool RayMeetsBounds(const btVector3& origin, const btVector3& inverse, const boo
 class RayGather {
 public:
     RayGather(const PhysicsWorld::Impl& w, const btVector3& origin, const btVector3& direction, btScalar maxT,
-              bool triggers, std::span<RayHit> hits)
+              const TriggerQuery& triggers, std::span<RayHit> hits)
         : w_(w), origin_(origin), direction_(direction), maxT_(maxT), triggers_(triggers), hits_(hits) {
         for (int i = 0; i < 3; ++i) {
             inverse_[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
@@ -139,7 +139,7 @@ public:
                 Test(b.children[i], bodyTransform * b.compound->getChildTransform(static_cast<int>(i)));
         } else {
             const ColliderRecord& c = w_.colliders[slot];
-            if (!c.desc.trigger || triggers_) Test(slot, object->getWorldTransform());
+            if (!c.desc.trigger || triggers_.Any()) Test(slot, object->getWorldTransform());
         }
     }
 
@@ -157,8 +157,14 @@ private:
             case ColliderShape::Capsule: hit = RayCapsule(o, d, c.radius, c.halfSegment, maxT_, t, n); break;
         }
         if (!hit) return;
+        const ColliderId id = w_.IdOf(slot);
+        if (c.desc.trigger) {
+            // The query's test may be the costly part: only ask about a hit that would be kept.
+            if (count_ == hits_.size() && t > hits_[count_ - 1].distance) return;
+            if (!triggers_.Meets(id, c.desc.user)) return;
+        }
         RayHit h;
-        h.collider = w_.IdOf(slot);
+        h.collider = id;
         h.user = c.desc.user;
         h.distance = t;
         h.point = ToGlm(origin_ + direction_ * t);
@@ -186,7 +192,7 @@ private:
     btVector3 inverse_;
     bool negative_[3];
     btScalar maxT_;
-    bool triggers_;
+    const TriggerQuery& triggers_;
     std::span<RayHit> hits_;
     size_t count_ = 0;
 };
@@ -217,7 +223,7 @@ const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Im
 }
 
 size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float maxDistance,
-            std::span<RayHit> hits, QueryTriggers triggers) {
+            std::span<RayHit> hits, const TriggerQuery& triggers) {
     const float length = glm::length(direction);
     if (!std::isfinite(length) || length < 1e-6f || std::isnan(maxDistance) ||
         !std::isfinite(origin.x + origin.y + origin.z)) {
@@ -228,7 +234,7 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
     if (hits.empty() || !(maxDistance > 0)) return 0;
     const btScalar maxT = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin);
-    RayGather gather(w, from, ToBt(direction / length), maxT, triggers == QueryTriggers::Include, hits);
+    RayGather gather(w, from, ToBt(direction / length), maxT, triggers, hits);
     for (const PhysicsWorld::Impl::RayCandidate& candidate : Candidates(w, from, maxT)) gather.Visit(candidate);
     return gather.Count();
 }
@@ -236,7 +242,7 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
 }  // namespace
 
 std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                            QueryTriggers triggers) const {
+                                            const TriggerQuery& triggers) const {
     RayHit hit;
     if (Cast(*impl_, origin, direction, maxDistance, std::span<RayHit>(&hit, 1), triggers) == 0)
         return std::nullopt;
@@ -244,7 +250,7 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
 }
 
 size_t PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                std::span<RayHit> hits, QueryTriggers triggers) const {
+                                std::span<RayHit> hits, const TriggerQuery& triggers) const {
     return Cast(*impl_, origin, direction, maxDistance, hits, triggers);
 }
 

@@ -561,10 +561,18 @@ void ScenePhysics::DeliverTo(GameObject& object, Collider& other, ContactKind ki
 // Ray casts.
 
 bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
-                           bool queryTriggers) {
+                           FunctionRef<bool(const Collider&)> meetsTrigger) {
+    auto meets = [this, meetsTrigger](ColliderId id, uint64_t) {
+        const Collider* c = ColliderOf(id);
+        return c && meetsTrigger(*c);
+    };
+    return Raycast(origin, direction, maxDistance, hit, TriggerQuery(meets));
+}
+
+bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                           const TriggerQuery& triggers) {
     const TimeState& time = world_.Time();
     if (Stale() || syncedFrame_ != time.frameCount || syncedFixedTime_ != time.fixedTime) Sync();
-    const QueryTriggers triggers = queryTriggers ? QueryTriggers::Include : QueryTriggers::Ignore;
     auto take = [&](const RayHit& h) {
         Collider* c = ColliderOf(h.collider);
         // Marked for destruction since the sync: no longer there for game code.

@@ -49,10 +49,12 @@ public:
 
     // Brings the physics world up to date with the scene now.
     void Sync();
-    // The first collider the ray meets, not counting trigger volumes unless asked.
-    // Allocates nothing.
+    // The first collider the ray meets, trigger volumes as the query says. Allocates nothing.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
-                 bool queryTriggers);
+                 const TriggerQuery& triggers);
+    // The same, meeting the trigger volumes whose component `meetsTrigger` accepts.
+    bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                 FunctionRef<bool(const Collider&)> meetsTrigger);
 
     PhysicsWorld& Engine() { return physics_; }
     const PhysicsWorld& Engine() const { return physics_; }

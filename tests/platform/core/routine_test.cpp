@@ -1,4 +1,5 @@
 // Timed routines and delayed calls.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,128 @@ TEST_F(RoutineTest, DelayedCallRunsOnceAndIsDroppedWithItsComponent) {
     RunFrames(20);
     EXPECT_FALSE(pinged);
 }
+
+// ---- a delay of 0 ----
+
+// The steps of a frame that can ask for a delay; each is reached once the probe starts.
+enum class MadeIn {
+    PostedWork,
+    StartStep,
+    PhysicsStep,
+    ContactCallback,
+    RoutineAfterPhysicsStep,
+    FrameStep,
+    RoutineAfterFrame,
+    RoutineAfterSeconds,
+    DelayedCall,
+    RoutineAtEndOfFrame,
+};
+enum class Delay { Call, Wait };
+
+struct ZeroDelayCase {
+    const char* name;
+    MadeIn step;
+    Delay delay;
+};
+void PrintTo(const ZeroDelayCase& c, std::ostream* os) { *os << c.name; }
+
+class ZeroDelay : public Component {
+public:
+    MadeIn step = MadeIn::StartStep;
+    Delay delay = Delay::Call;
+    uint64_t madeFrame = 0;
+    uint64_t ranFrame = 0;
+
+    void Start() override {
+        switch (step) {
+            case MadeIn::PostedWork: GetWorld().MainThread().Post([this] { Ask(); }); break;
+            case MadeIn::StartStep: Ask(); break;
+            case MadeIn::RoutineAfterPhysicsStep: StartCoroutine(After(NextPhysicsStep())); break;
+            case MadeIn::RoutineAfterFrame: StartCoroutine(After(NextFrame())); break;
+            case MadeIn::RoutineAfterSeconds: StartCoroutine(After(WaitForSeconds{0.05f})); break;
+            case MadeIn::DelayedCall: Invoke(&ZeroDelay::Ask, 0.05f); break;
+            case MadeIn::RoutineAtEndOfFrame: StartCoroutine(After(EndOfFrame())); break;
+            default: break;
+        }
+    }
+    void FixedUpdate() { AskIn(MadeIn::PhysicsStep); }
+    void Contact() { AskIn(MadeIn::ContactCallback); }
+    void Update() { AskIn(MadeIn::FrameStep); }
+
+private:
+    template <class Wait>
+    Routine After(Wait wait) {
+        co_await wait;
+        Ask();
+    }
+    void AskIn(MadeIn here) {
+        if (here == step && madeFrame == 0) Ask();
+    }
+    void Ask() {
+        madeFrame = GetWorld().Time().frameCount;
+        if (delay == Delay::Call) {
+            Invoke(&ZeroDelay::Ran, 0.0f);
+        } else {
+            StartCoroutine(WaitsNothing());
+        }
+    }
+    Routine WaitsNothing() {
+        co_await WaitForSeconds{0.0f};
+        Ran();
+    }
+    void Ran() { ranFrame = GetWorld().Time().frameCount; }
+};
+
+// Stands in for the physics world: its contacts go to the probe.
+class ContactsToProbe : public PhysicsSystem {
+public:
+    ZeroDelay* probe = nullptr;
+    void Simulate(float) override {}
+    void DispatchContacts() override {
+        if (probe) probe->Contact();
+    }
+};
+
+class ZeroDelayTest : public testing::WorldTest, public ::testing::WithParamInterface<ZeroDelayCase> {};
+
+TEST_P(ZeroDelayTest, RunsOnTheNextFrameWhicheverStepAskedForIt) {
+    ContactsToProbe physics;
+    world_.SetPhysics(&physics);
+    RunFrames(2, 0.02f);
+    ZeroDelay& probe = Make("probe").AddComponent<ZeroDelay>();
+    probe.step = GetParam().step;
+    probe.delay = GetParam().delay;
+    physics.probe = &probe;
+    // 1/50 s frames: one physics step each.
+    for (int i = 0; i < 10 && probe.ranFrame == 0; ++i) world_.Frame(0.02f);
+    world_.SetPhysics(nullptr);
+    ASSERT_NE(probe.madeFrame, 0u) << "the step never came";
+    EXPECT_EQ(probe.ranFrame, probe.madeFrame + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FrameSteps, ZeroDelayTest,
+    ::testing::Values(ZeroDelayCase{"CallFromPostedWork", MadeIn::PostedWork, Delay::Call},
+                      ZeroDelayCase{"WaitFromPostedWork", MadeIn::PostedWork, Delay::Wait},
+                      ZeroDelayCase{"CallFromStartStep", MadeIn::StartStep, Delay::Call},
+                      ZeroDelayCase{"WaitFromStartStep", MadeIn::StartStep, Delay::Wait},
+                      ZeroDelayCase{"CallFromPhysicsStep", MadeIn::PhysicsStep, Delay::Call},
+                      ZeroDelayCase{"WaitFromPhysicsStep", MadeIn::PhysicsStep, Delay::Wait},
+                      ZeroDelayCase{"CallFromContactCallback", MadeIn::ContactCallback, Delay::Call},
+                      ZeroDelayCase{"WaitFromContactCallback", MadeIn::ContactCallback, Delay::Wait},
+                      ZeroDelayCase{"CallFromRoutineAfterPhysicsStep", MadeIn::RoutineAfterPhysicsStep, Delay::Call},
+                      ZeroDelayCase{"WaitFromRoutineAfterPhysicsStep", MadeIn::RoutineAfterPhysicsStep, Delay::Wait},
+                      ZeroDelayCase{"CallFromFrameStep", MadeIn::FrameStep, Delay::Call},
+                      ZeroDelayCase{"WaitFromFrameStep", MadeIn::FrameStep, Delay::Wait},
+                      ZeroDelayCase{"CallFromRoutineAfterFrame", MadeIn::RoutineAfterFrame, Delay::Call},
+                      ZeroDelayCase{"WaitFromRoutineAfterFrame", MadeIn::RoutineAfterFrame, Delay::Wait},
+                      ZeroDelayCase{"CallFromRoutineAfterSeconds", MadeIn::RoutineAfterSeconds, Delay::Call},
+                      ZeroDelayCase{"WaitFromRoutineAfterSeconds", MadeIn::RoutineAfterSeconds, Delay::Wait},
+                      ZeroDelayCase{"CallFromDelayedCall", MadeIn::DelayedCall, Delay::Call},
+                      ZeroDelayCase{"WaitFromDelayedCall", MadeIn::DelayedCall, Delay::Wait},
+                      ZeroDelayCase{"CallFromEndOfFrame", MadeIn::RoutineAtEndOfFrame, Delay::Call},
+                      ZeroDelayCase{"WaitFromEndOfFrame", MadeIn::RoutineAtEndOfFrame, Delay::Wait}),
+    [](const ::testing::TestParamInfo<ZeroDelayCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RoutineTest, DelayedCallsRunOnInactiveObjects) {
     timed_.Invoke(&Timed::Ping, 0.1f);

@@ -1,4 +1,5 @@
 #include <array>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,39 @@ TEST(RayCast, FanHitsTheWallBeforeTheSphereBehindItAndMissesADisabledCollider) {
     std::optional<RayHit> post15 = world.RayCast(origin, Yaw(15) * glm::vec3(0, 0, 1), 10);
     ASSERT_TRUE(post15);
     EXPECT_EQ(post15->collider, disabled);
+}
+
+TEST(RayCast, ATriggerTestPicksTheTriggerVolumesMetAndTheRayLooksThroughTheRest) {
+    PhysicsWorld world;
+    // Along +z: a refused trigger, an accepted one, a wall, another accepted trigger.
+    StaticBox(world, glm::vec3(0, 0, 2), glm::vec3(1), 10, true);
+    const ColliderId accepted = StaticBox(world, glm::vec3(0, 0, 4), glm::vec3(1), 11, true);
+    StaticBox(world, glm::vec3(0, 0, 6), glm::vec3(1), 1);
+    StaticBox(world, glm::vec3(0, 0, 8), glm::vec3(1), 12, true);
+    std::vector<uint64_t> asked;
+    auto meets = [&asked](ColliderId, uint64_t user) {
+        asked.push_back(user);
+        return user != 10;
+    };
+    const glm::vec3 origin(0);
+    const glm::vec3 ahead(0, 0, 1);
+
+    std::optional<RayHit> hit = world.RayCast(origin, ahead, 20, TriggerQuery(meets));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, accepted);
+    EXPECT_NEAR(hit->distance, 3.5f, 1e-5f);
+    for (uint64_t user : asked) EXPECT_NE(user, 1u) << "solid colliders are never asked about";
+
+    std::array<RayHit, 4> hits;
+    const size_t count = world.RayCastAll(origin, ahead, 20, hits, TriggerQuery(meets));
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(hits[0].user, 11u);
+    EXPECT_EQ(hits[1].user, 1u);
+    EXPECT_EQ(hits[2].user, 12u);
+
+    // Without a test: no trigger volume, or every one.
+    EXPECT_EQ(world.RayCast(origin, ahead, 20)->user, 1u);
+    EXPECT_EQ(world.RayCast(origin, ahead, 20, QueryTriggers::Include)->user, 10u);
 }
 
 TEST(RayCast, AllHitsComeNearestFirstAndFitTheBuffer) {
