@@ -42,6 +42,9 @@ public:
     bool IsActivated() const { return _isActivated; }
     void SetIsActivated(bool activated) { _isActivated = activated; }
     bool IsDead() const { return _isDead; }
+    // Set by the hunter that lifts it: a carried animal has left the herd and is no one's to catch.
+    bool IsCarried() const { return _isCarried; }
+    void SetCarried() { _isCarried = true; }
 
     void SetActive(bool isActive) { _isActivated = isActive; }
     void Run();
@@ -71,6 +74,7 @@ private:
     bool _isActivated = false;
     herd::Transform* _transform = nullptr;
     bool _isDead = false;
+    bool _isCarried = false;
 };
 
 }  // namespace herd

@@ -51,7 +51,12 @@ double Now(const Component& c) { return c.GetWorld().Time().time; }
 // Herd followers, and the leader on its goal run, are trigger volumes: sight finds them
 // like any animal, and looks through the stage's other triggers (cage and goal volumes,
 // fields, buttons). Solid colliders still hide what lies behind them.
-bool SeenTrigger(const Collider& trigger) { return trigger.GetGameObject().GetComponent<Animal>() != nullptr; }
+// An animal already carried off by another hunter is looked through: catching it twice
+// would count one loss twice.
+bool SeenTrigger(const Collider& trigger) {
+    const Animal* animal = trigger.GetGameObject().GetComponent<Animal>();
+    return animal != nullptr && !animal->IsCarried();
+}
 
 }  // namespace
 
@@ -225,6 +230,7 @@ Routine Hunter::PutInTransition(Ref<Animal> animal, float duration1, float durat
     if (Animal* a = animal.Get()) {
         Transform& animalTr = a->GetTransform();
         _transform->LookAt(animalTr.Position());
+        a->SetCarried();
         if (Collider* collider = a->Collider()) collider->isTrigger = true;
         double start = Now(*this);
         const glm::vec3 p0 = animalTr.Position();

@@ -224,6 +224,19 @@ TEST_F(HunterTest, OfTwoAnimalsSeenInOneStepTheEarlierRayWins) {
 
 // ---- the catch ----
 
+TEST_F(HunterTest, AnAnimalCarriedOffByOneHunterIsNotCaughtAgainByAnother) {
+    Hunter& first = MakeHunter({0.0f, 0.0f, 0.0f}, 0.0f);
+    Animal& animal = MakeTarget(first, 0.0f);
+    RunFrames(2);
+    ASSERT_EQ(catches_.size(), 1u);
+    // A second hunter behind the first, looking at the animal being lifted.
+    Hunter& second = MakeHunter({0.0f, 0.0f, -1.0f}, 0.0f);
+    RunFrames(30);
+    ASSERT_TRUE(animal.GetGameObject().ActiveSelf());
+    EXPECT_EQ(catches_.size(), 1u);
+    EXPECT_FALSE(second.IsCatching());
+}
+
 TEST_F(HunterTest, ACatchLiftsShrinksAndHidesTheAnimalThenTheHunterLooksAgain) {
     DesktopHapticFeedback::Default().ClearImpacts();
     Make("Haptics").AddComponent<HapticActiveManager>();
