@@ -56,6 +56,7 @@ void BM_AutoplayFirstTwelveStages(benchmark::State& state) {
             settings.firstLevel = 1;
             settings.lastLevel = kStages;
             Autopilot autopilot(world, settings);
+            autopilot.onResult = [&cleared](const AutoplayResult& r) { cleared += r.cleared ? 1 : 0; };
             world.RegisterScene("GameScene", BuildGameScene);
             world.LoadSceneNow("GameScene");
             state.ResumeTiming();
@@ -70,7 +71,6 @@ void BM_AutoplayFirstTwelveStages(benchmark::State& state) {
             gameSeconds += world.Time().time - gameStart;
 
             state.PauseTiming();
-            for (const AutoplayResult& r : autopilot.Results()) cleared += r.cleared ? 1 : 0;
         }
         RemoteConfigDataStore::SetClient(nullptr);
         SettingsStore::SetCurrent(nullptr);

@@ -1,7 +1,9 @@
 #include "app/autoplay_run.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "foundation/stored_values.h"
 #include "platform/core/log.h"
@@ -16,8 +18,14 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
         settings.firstLevel = cl.firstLevel;
         settings.lastLevel = cl.lastLevel;
     } else {
-        settings.firstLevel = ClearedLevel::Value() + 1;
-        settings.lastLevel = settings.firstLevel;
+        // From the stored level on to the end of the stage list.
+        const int cleared = ClearedLevel::Value();
+        if (cleared == INT_MAX) {
+            Log::Warning("autoplay: stored ClearedLevel " + std::to_string(cleared) + " has no next level; playing level " +
+                         std::to_string(cleared));
+        }
+        settings.firstLevel = cleared < INT_MAX ? cleared + 1 : cleared;
+        settings.lastLevel = std::nullopt;
     }
     autopilot_ = std::make_unique<Autopilot>(world, settings);
     autopilot_->onResult = [](const AutoplayResult& r) {
@@ -39,11 +47,8 @@ void AutoplaySession::Tick() { autopilot_->Tick(); }
 bool AutoplaySession::Done() const { return autopilot_->Done(); }
 
 int AutoplaySession::ExitCode() const {
-    if (!autopilot_->Done()) return 1;
-    for (const AutoplayResult& r : autopilot_->Results()) {
-        if (!r.KeptPromise()) return 1;
-    }
-    return 0;
+    const AutoplayTally& tally = autopilot_->Tally();
+    return autopilot_->Done() && tally.keptPromise == tally.played && tally.storeFaults == 0 ? 0 : 1;
 }
 
 int RunAutoplayHeadless(const CommandLine& cl, World& world) {

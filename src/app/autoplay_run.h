@@ -7,7 +7,8 @@
 //     if (cl.autoplay) autoplay = std::make_unique<AutoplaySession>(cl, world);
 //     ... every frame:  if (autoplay) autoplay->Tick();  world.Frame(dt);
 //
-// Without --levels it plays the stored level (cleared level + 1) only. With the
+// Without --levels it plays from the stored level (cleared level + 1) to the level that
+// plays the last entry of the stage list, and stops. With the
 // environment variable HERD_AUTOPLAY_TRACE set it also prints what the herd and the
 // hunters do, twice a second, for tuning a route.
 #include <memory>
@@ -28,7 +29,8 @@ public:
 
     void Tick();
     bool Done() const;
-    // 0 when every level was cleared with the animals its route promises, 1 otherwise.
+    // 0 when every level was cleared with the animals its route promises and the settings
+    // store kept every clear, 1 otherwise.
     int ExitCode() const;
 
 private:

@@ -1,11 +1,13 @@
 #include "stage/autopilot.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "foundation/remote_config_data_store.h"
 #include "foundation/stored_values.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -15,6 +17,7 @@
 #include "stage/animal.h"
 #include "stage/hunter.h"
 #include "stage/player_controller.h"
+#include "stage/stage_id_from_level.h"
 #include "stage/stage_loop_manager.h"
 #include "stage/stage_manager.h"
 
@@ -124,6 +127,7 @@ struct Autopilot::Outcome {
 
 struct Autopilot::Play {
     Ref<StageManager> stage;
+    int level = 0;  // the loop's level, which is the run's unless the store lost a write
     int stageId = 0;
     int startAnimals = 0;
     AutoplayRoute route;
@@ -140,13 +144,13 @@ struct Autopilot::Play {
 
 Autopilot::Autopilot(World& world, AutopilotSettings settings)
     : world_(world), settings_(std::move(settings)), level_(settings_.firstLevel) {
-    if (settings_.firstLevel < 1 || settings_.lastLevel < settings_.firstLevel) {
+    if (settings_.firstLevel < 1 || (settings_.lastLevel && *settings_.lastLevel < settings_.firstLevel)) {
         Log::Error("autoplay: no levels to play from " + std::to_string(settings_.firstLevel) + " to " +
-                   std::to_string(settings_.lastLevel));
+                   (settings_.lastLevel ? std::to_string(*settings_.lastLevel) : "the end of the stage list"));
         done_ = true;
         return;
     }
-    ClearedLevel::SetValue(settings_.firstLevel - 1);
+    StoreClearedLevel(settings_.firstLevel - 1);
 }
 
 Autopilot::~Autopilot() = default;
@@ -156,6 +160,41 @@ StageLoopManager* Autopilot::FindLoop() {
     StageLoopManager* loop = world_.FindObjectOfType<StageLoopManager>();
     loop_ = Ref<StageLoopManager>(loop);
     return loop;
+}
+
+bool Autopilot::IsLastLevel() const {
+    if (settings_.lastLevel) return level_ >= *settings_.lastLevel;
+    if (level_ == INT_MAX) return true;
+    const RemoteConfigDataStore* config = RemoteConfigDataStore::Instance();
+    size_t count = config ? config->StageIdList.Value.size() : 0;
+    // The loop plays the compiled-in order for an empty list.
+    if (count == 0) count = StageIdFromLevel::DefaultStageIdList().size();
+    return StageIdFromLevel::StageIndexFor(count, level_) == count - 1;
+}
+
+bool Autopilot::Advance() {
+    if (IsLastLevel()) {
+        done_ = true;
+        return false;
+    }
+    ++level_;
+    return true;
+}
+
+void Autopilot::StoreClearedLevel(int cleared) {
+    ClearedLevel::SetValue(cleared);
+    CheckStored(cleared);
+}
+
+// The loop builds the level after the stored one: a write the store lost makes it build
+// the same level again. Said once here, when the write is made, never per frame.
+void Autopilot::CheckStored(int cleared) {
+    const int kept = ClearedLevel::Value();
+    if (kept == cleared) return;
+    ++tally_.storeFaults;
+    Log::Error("autoplay: the settings store did not keep ClearedLevel " + std::to_string(cleared) + " (it reads " +
+               std::to_string(kept) + "); the stage loop builds level " +
+               std::to_string(static_cast<long long>(kept) + 1) + " next");
 }
 
 void Autopilot::Tick() {
@@ -172,26 +211,24 @@ void Autopilot::Tick() {
         if (++framesWithoutStage_ > kFramesToBuild) {
             framesWithoutStage_ = 0;
             play_.reset();
-            results_.push_back({});
-            AutoplayResult& r = results_.back();
-            r.level = level_;
-            r.stageId = loop->GetStageIndexFromLevel(level_);
+            AutoplayResult r;
+            r.level = loop->CurrentLevel();
+            r.stageId = loop->GetStageIndexFromLevel(r.level);
             r.reason = "the stage loop built no stage";
+            ++tally_.played;
             if (onResult) onResult(r);
-            if (level_ >= settings_.lastLevel) {
-                done_ = true;
-                return;
-            }
-            ++level_;
-            ClearedLevel::SetValue(level_ - 1);
+            if (!Advance()) return;
+            StoreClearedLevel(r.level);
             loop->Init();
         }
         return;
     }
     if (!play_ || play_->stage.Get() != stage) {
-        if (loop->CurrentLevel() != level_) {
-            // Someone else's stage (a loop that was running before): build ours.
-            ClearedLevel::SetValue(level_ - 1);
+        if (loop->CurrentLevel() != level_ && rebuiltFor_ != level_ && ClearedLevel::Value() == level_ - 1) {
+            // Someone else's stage, built before the autopilot stored its level (a loop
+            // that was running before): build ours, once. Any other level is the one the
+            // store kept, which the loop would build again and again.
+            rebuiltFor_ = level_;
             loop->Init();
             return;
         }
@@ -256,7 +293,8 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
     play_ = std::make_unique<Play>();
     Play& play = *play_;
     play.stage = Ref<StageManager>(stage);
-    play.stageId = loop.GetStageIndexFromLevel(level_);
+    play.level = loop.CurrentLevel();
+    play.stageId = loop.GetStageIndexFromLevel(play.level);
     play.start = world_.Time().time;
     if (const PlayerController* herd = stage.GetPlayerController()) {
         play.startAnimals = static_cast<int>(herd->AnimalQueue().size());
@@ -302,7 +340,7 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
 void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::string reason) {
     Release();
     AutoplayResult r;
-    r.level = level_;
+    r.level = play_->level;
     r.stageId = play_->stageId;
     r.cleared = cleared;
     r.startAnimals = play_->startAnimals;
@@ -311,7 +349,8 @@ void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::s
     r.lost = play_->outcome->lost;
     r.promised = play_->route.animals;
     r.reason = std::move(reason);
-    results_.push_back(r);
+    ++tally_.played;
+    if (r.KeptPromise()) ++tally_.keptPromise;
 
     // The loop destroys the old stage only at the end of the next frame; asleep, it
     // cannot touch the new one meanwhile (hunters' rays, contacts, the drag surface).
@@ -322,16 +361,15 @@ void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::s
     play_.reset();
     if (onResult) onResult(r);
 
-    if (level_ >= settings_.lastLevel) {
-        done_ = true;
-        return;
-    }
-    ++level_;
     if (cleared) {
+        // The last clear is stored like any other; the stage the loop builds after it
+        // is left unplayed.
         loop.AdvanceToNextStage(false);
-    } else {
+        CheckStored(r.level);
+        Advance();
+    } else if (Advance()) {
         // A failed level is counted and passed over, so the run goes on to the next one.
-        ClearedLevel::SetValue(level_ - 1);
+        StoreClearedLevel(r.level);
         loop.Reset();
     }
 }

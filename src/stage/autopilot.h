@@ -5,8 +5,13 @@
 // from a finger. It walks the stage loop from a first to a last level and reports, per
 // level, whether the stage was cleared (the last animal struck the chest) or failed
 // (the herd ran out, or time ran out), after how much game time and with how many
-// animals. After a clear it calls the loop's AdvanceToNextStage; a failed level is
-// counted, stored as passed and replayed past with Reset, so the run always goes on.
+// animals. After a clear it calls the loop's AdvanceToNextStage, the last level's too;
+// a failed level is counted, stored as passed and replayed past with Reset, so the run
+// always goes on. It keeps running totals only, so a run of any length holds its memory.
+//
+// The stage loop builds the level after the stored cleared level. When the settings store
+// does not keep a level the autopilot stored, it says so once and plays the stage the loop
+// built (the same level again) as the next level of the run: the run still ends.
 //
 // Call Tick() once per frame, before World::Frame: headless in a loop, or from the
 // window's frame loop so that someone can watch.
@@ -65,9 +70,18 @@ struct AutoplayResult {
     bool KeptPromise() const { return cleared && animals >= promised; }
 };
 
+// What a run has done so far.
+struct AutoplayTally {
+    int played = 0;
+    int keptPromise = 0;  // cleared with the animals the route promises
+    int storeFaults = 0;  // levels the settings store did not keep
+};
+
 struct AutopilotSettings {
     int firstLevel = 1;
-    int lastLevel = 1;
+    // None: on to the level that plays the last entry of the stage list in force when each
+    // level ends (the list's length, or the end of the current pass past it).
+    std::optional<int> lastLevel = 1;
     // A stage still running after this much game time counts as failed.
     float maxStageSeconds = 150.0f;
     // The leader has reached a waypoint within this distance.
@@ -94,8 +108,8 @@ public:
     void Tick();
     bool Done() const { return done_; }
 
-    const std::vector<AutoplayResult>& Results() const { return results_; }
-    // Heard once per finished level, as it finishes.
+    const AutoplayTally& Tally() const { return tally_; }
+    // Heard once per finished level, as it finishes; the autopilot keeps no results.
     std::function<void(const AutoplayResult&)> onResult;
     // When set, hears what a stage is doing: the herd and the hunters every half second
     // of game time and whenever the herd changes size. For tuning routes.
@@ -106,6 +120,12 @@ private:
     struct Play;
 
     StageLoopManager* FindLoop();
+    bool IsLastLevel() const;
+    // Ends the run after the last level, else moves level_ on to the next one.
+    bool Advance();
+    // Stores `cleared` as the cleared level, or checks a write the loop made.
+    void StoreClearedLevel(int cleared);
+    void CheckStored(int cleared);
     void BeginPlay(StageLoopManager& loop, StageManager& stage);
     void Finish(StageLoopManager& loop, bool cleared, int animals, std::string reason);
     void Steer(PlayerController& herd);
@@ -121,8 +141,9 @@ private:
     std::unique_ptr<Play> play_;
     // The stage of the level just finished, until the loop has built the next.
     Ref<StageManager> finished_;
-    std::vector<AutoplayResult> results_;
-    int level_ = 0;
+    AutoplayTally tally_;
+    int level_ = 0;  // the run's level: the one the autopilot asks the loop to build
+    int rebuiltFor_ = 0;  // the run's level for which a stale stage was last rebuilt
     int framesWithoutStage_ = 0;
     bool pressed_ = false;
     bool fingerMoved_ = false;  // finger_ holds the last reported position

@@ -30,15 +30,20 @@ int StageIdFromLevel::StageIdFor(const std::vector<int>& stageIds, int level) {
         Log::Warning("level " + std::to_string(level) + " is below 1; playing level 1");
         level = 1;
     }
-    const int n = static_cast<int>(stageIds.size());
-    if (level <= n) return stageIds[static_cast<size_t>(level - 1)];
-    if (n < 4) {
-        // The loop past the end skips the first three entries, which leaves nothing to
-        // loop over in a list this short: cycle through the whole list instead.
+    const size_t n = stageIds.size();
+    if (static_cast<size_t>(level) > n && n < 4) {
         Log::Warning("stage list has only " + std::to_string(n) + " entries; cycling through all of them");
-        return stageIds[static_cast<size_t>((level - 1) % n)];
     }
-    return stageIds[static_cast<size_t>(3 + (level - 4) % (n - 3))];
+    return stageIds[StageIndexFor(n, level)];
+}
+
+size_t StageIdFromLevel::StageIndexFor(size_t count, int level) {
+    const size_t l = static_cast<size_t>(level);
+    if (l <= count) return l - 1;
+    // The loop past the end skips the first three entries, which leaves nothing to loop
+    // over in a list this short: cycle through the whole list instead.
+    if (count < 4) return (l - 1) % count;
+    return 3 + (l - 4) % (count - 3);
 }
 
 int StageIdFromLevel::GetStageIndexFromLevel(int level) const {

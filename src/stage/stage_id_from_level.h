@@ -3,6 +3,7 @@
 // The first three entries are played once; past the end of the list the loop runs
 // through the fourth to the last entry over and over. Keep-first singleton that survives
 // scene loads.
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -26,6 +27,9 @@ public:
 
     // The mapping itself, over a given list.
     static int StageIdFor(const std::vector<int>& stageIds, int level);
+    // The 0-based position in a list of `count` entries (at least one) that a level from 1
+    // on plays.
+    static size_t StageIndexFor(size_t count, int level);
     // The compiled-in order: stages 1 to 42.
     static const std::vector<int>& DefaultStageIdList();
 };

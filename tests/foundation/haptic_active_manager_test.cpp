@@ -66,5 +66,16 @@ TEST_F(HapticActiveManagerTest, InstalledImplementationReceivesImpacts) {
     EXPECT_EQ(&HapticFeedback::Current(), &Desktop());
 }
 
+TEST(DesktopHapticFeedbackTest, TheRecordKeepsTheLatestImpactsOnly) {
+    DesktopHapticFeedback desktop;
+    desktop.Impact(HapticImpact::Heavy);
+    for (size_t i = 0; i < DesktopHapticFeedback::kKeptImpacts - 1; ++i) desktop.Impact(HapticImpact::Light);
+    desktop.Impact(HapticImpact::Medium);
+    // The heavy one, the oldest, made room for the medium one.
+    ASSERT_EQ(desktop.Impacts().size(), DesktopHapticFeedback::kKeptImpacts);
+    EXPECT_EQ(desktop.Impacts().front(), HapticImpact::Light);
+    EXPECT_EQ(desktop.Impacts().back(), HapticImpact::Medium);
+}
+
 }  // namespace
 }  // namespace herd

@@ -4,6 +4,7 @@
 // that ignores a hunter must not keep its promise, or the check above proves nothing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cmath>
 #include <functional>
@@ -14,12 +15,15 @@
 
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stage_templates.h"
+#include "foundation/stored_values.h"
 #include "platform/core/game_object.h"
 #include "platform/core/resources.h"
 #include "platform/render/art.h"
 #include "platform/services/remote_config_client.h"
 #include "stage/autopilot.h"
 #include "stage/stage_manager.h"
+#include "stage/stage_loop_manager.h"
+#include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
 namespace herd::testing {
@@ -66,19 +70,24 @@ protected:
         Resources::SetRoot(previousRoot_);
     }
 
-    // Plays the levels through the stage loop of a fresh game scene, on the virtual clock.
-    std::vector<AutoplayResult> Play(int first, int last, AutopilotSettings settings = {}) {
+    // Plays the levels through the stage loop of a fresh game scene, on the virtual clock;
+    // with no last level, on to the end of the stage list (at most kStageCount levels).
+    std::vector<AutoplayResult> Play(int first, std::optional<int> last, AutopilotSettings settings = {}) {
         settings.firstLevel = first;
         settings.lastLevel = last;
+        std::vector<AutoplayResult> results;
         Autopilot autopilot(world_, settings);
+        autopilot.onResult = [&results](const AutoplayResult& r) { results.push_back(r); };
         world_.LoadSceneNow("GameScene");
-        const int frameLimit = static_cast<int>((last - first + 1) * (settings.maxStageSeconds + 10.0f) / kFrame);
+        const int levels = last ? *last - first + 1 : kStageCount;
+        const int frameLimit = static_cast<int>(levels * (settings.maxStageSeconds + 10.0f) / kFrame);
         for (int f = 0; f < frameLimit && !autopilot.Done(); ++f) {
             autopilot.Tick();
             world_.Frame(kFrame);
         }
-        EXPECT_TRUE(autopilot.Done()) << "the autopilot did not finish levels " << first << " to " << last;
-        return autopilot.Results();
+        EXPECT_TRUE(autopilot.Done()) << "the autopilot did not finish from level " << first;
+        EXPECT_EQ(autopilot.Tally().played, static_cast<int>(results.size()));
+        return results;
     }
 
     std::string previousRoot_;
@@ -117,6 +126,81 @@ TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePro
         EXPECT_GE(r.seconds, 20.0);
         EXPECT_LE(r.seconds, 60.0);
     }
+    // The last clear is stored like the others: the next run starts after it.
+    EXPECT_EQ(ClearedLevel::Value(), kStageCount);
+}
+
+struct ListRun {
+    const char* what;
+    int first;
+    std::vector<int> stages;  // played from the first level on
+};
+
+TEST_F(StagesAutoplayTest, WithoutALastLevelTheRunEndsAtTheLastStageOfTheList) {
+    // The list a fetch stored in an earlier run. Its last stage comes first too: the run
+    // ends at the last entry, not at the first level that plays that stage.
+    Store().SetString("StageIdList", "1,2,3,4,1");
+    const ListRun runs[] = {
+        {"from the first level", 1, {1, 2, 3, 4, 1}},
+        {"from past the end, to the end of the pass", 6, {4, 1}},
+    };
+    for (const ListRun& run : runs) {
+        SCOPED_TRACE(run.what);
+        const std::vector<AutoplayResult> results = Play(run.first, std::nullopt);
+        ASSERT_EQ(results.size(), run.stages.size());
+        for (size_t i = 0; i < results.size(); ++i) {
+            SCOPED_TRACE(results[i].Line());
+            EXPECT_EQ(results[i].level, run.first + static_cast<int>(i));
+            EXPECT_EQ(results[i].stageId, run.stages[i]);
+            EXPECT_TRUE(results[i].cleared);
+        }
+        EXPECT_EQ(ClearedLevel::Value(), results.back().level);
+    }
+}
+
+// Turns every later write to the store file down, the way a full disk does; reads go on
+// giving what is there.
+void RefuseWrites(const std::string& path) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    std::string sql;
+    for (const char* change : {"INSERT", "UPDATE", "DELETE"}) {
+        sql += std::string("CREATE TRIGGER refuse_") + change + " BEFORE " + change +
+               " ON kv BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;";
+    }
+    const int code = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    EXPECT_EQ(code, SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+TEST_F(StagesAutoplayTest, AStoreThatLosesItsWritesCostsALinePerLevelNotAStagePerFrame) {
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    std::unique_ptr<SettingsStore> store = SettingsStore::OpenFile(dir.File("settings.db"));
+    RefuseWrites(dir.File("settings.db"));
+    SettingsStore::SetCurrent(store.get());
+
+    constexpr int kLevels = 3;
+    const std::vector<AutoplayResult> results = Play(1, kLevels);
+    ASSERT_EQ(results.size(), static_cast<size_t>(kLevels));
+    // A store may keep a refused write to retry later; one that does not makes the loop
+    // build the same level again. Each clear it did not keep is one line.
+    int lost = 0;
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(results[i].Line());
+        EXPECT_TRUE(results[i].cleared);
+        const int next = i + 1 < results.size() ? results[i + 1].level : ClearedLevel::Value() + 1;
+        if (next != results[i].level + 1) ++lost;
+    }
+    int faultLines = 0;
+    for (const std::string& line : log_.Texts(LogLevel::Error)) {
+        if (line.find("autoplay: the settings store did not keep ClearedLevel") != std::string::npos) ++faultLines;
+    }
+    EXPECT_EQ(faultLines, lost);
+    // The store's own lines come once per write, and the autopilot writes once a level.
+    EXPECT_LT(log_.Texts(LogLevel::Error).size(), static_cast<size_t>(10 * kLevels))
+        << ::testing::PrintToString(log_.Texts(LogLevel::Error));
+    SettingsStore::SetCurrent(store_.get());
 }
 
 struct CarelessRoute {

@@ -23,6 +23,7 @@ HapticFeedback& HapticFeedback::Current() { return installed ? *installed : Desk
 void HapticFeedback::SetCurrent(HapticFeedback* haptics) { installed = haptics; }
 
 void DesktopHapticFeedback::Impact(HapticImpact strength) {
+    if (impacts_.size() >= kKeptImpacts) impacts_.erase(impacts_.begin());
     impacts_.push_back(strength);
     Log::Info(std::string("Haptic impact: ") + HapticImpactName(strength));
 }

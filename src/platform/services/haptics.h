@@ -1,6 +1,7 @@
 #pragma once
 // Short vibrations on the device. On the desktop there is nothing to shake: impacts are
 // recorded (tests read the record) and logged.
+#include <cstddef>
 #include <vector>
 
 namespace herd {
@@ -22,8 +23,12 @@ public:
 
 class DesktopHapticFeedback final : public HapticFeedback {
 public:
+    // The record keeps the latest impacts only, so a long run holds its memory.
+    static constexpr size_t kKeptImpacts = 256;
+
     // Logs "Haptic impact: light" (medium, heavy).
     void Impact(HapticImpact strength) override;
+    // The latest impacts, oldest first.
     const std::vector<HapticImpact>& Impacts() const { return impacts_; }
     void ClearImpacts() { impacts_.clear(); }
 
