@@ -52,6 +52,11 @@ protected:
             released_.wait_for(lock, 10s, [&] { return release_; });
             res.set_content("{}", "application/json");
         });
+        routes.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            std::string deep = "1";
+            for (int i = 0; i < 3000; ++i) deep = R"({"x": )" + deep + "}";
+            res.set_content(R"({"StageIdList": "5", "x": )" + deep + "}", "application/json");
+        });
     }
 
     void SetUp() override { ASSERT_TRUE(server_.Start()) << "the loopback server did not start"; }
@@ -139,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "HTTP status 500"},
                       HttpCase{"MalformedJson", "/malformed", 5000ms, false, "Fetch failed for unknown reason",
                                "malformed JSON"},
+                      HttpCase{"DeepJson", "/deep", 5000ms, false, "Fetch failed for unknown reason",
+                               "JSON nested deeper than 256 levels at /x/x/x/x/x/x/.../x/x/x/x/x/x"},
                       HttpCase{"SlowServer", "/slow", 200ms, false, "Fetch failed for unknown reason",
                                "timed out after 200 ms"},
                       HttpCase{"NoClientInstalled", nullptr, 5000ms, false, "Fetch failed for unknown reason",

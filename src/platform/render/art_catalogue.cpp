@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 
 namespace herd {
@@ -44,6 +45,13 @@ glm::mat4 PartMatrix(const glm::vec3& position, const glm::vec3& euler, const gl
     const glm::quat q = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
                         glm::angleAxis(r.z, glm::vec3(0, 0, 1));
     return glm::translate(glm::mat4(1.0f), position) * glm::mat4_cast(q) * glm::scale(glm::mat4(1.0f), scale);
+}
+
+bool ParseDocument(const std::string& file, std::string_view text, json& out) {
+    const std::optional<JsonParseError> fault = ParseJson(text, out);
+    if (!fault) return true;
+    Log::Error("art catalogue: " + file + (fault->path.empty() ? "" : " at " + fault->path) + ": " + fault->message);
+    return false;
 }
 
 // Reads values out of one document, logging each fault with the file and JSON path.
@@ -232,9 +240,13 @@ bool ArtCatalogue::LoadDirectory(const std::string& folder) {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
-        Document doc{file, json::parse(text.str(), nullptr, false)};
-        if (!in || doc.root.is_discarded()) {
-            Log::Error("art catalogue: " + file + ": not valid JSON");
+        if (!in) {
+            Log::Error("art catalogue: " + file + ": could not be read");
+            ok = false;
+            continue;
+        }
+        Document doc{file, {}};
+        if (!ParseDocument(file, text.str(), doc.root)) {
             ok = false;
             continue;
         }
@@ -246,11 +258,7 @@ bool ArtCatalogue::LoadDirectory(const std::string& folder) {
 bool ArtCatalogue::LoadDocument(const std::string& fileName, std::string_view jsonText) {
     std::vector<Document> documents(1);
     documents[0].file = fileName;
-    documents[0].root = json::parse(jsonText, nullptr, false);
-    if (documents[0].root.is_discarded()) {
-        Log::Error("art catalogue: " + fileName + ": not valid JSON");
-        return false;
-    }
+    if (!ParseDocument(fileName, jsonText, documents[0].root)) return false;
     return LoadDocuments(documents);
 }
 

@@ -109,6 +109,11 @@ public:
             changed_.wait_for(lock, 10s, [&] { return released_; });
             res.set_content("{}", "application/json");
         });
+        routes.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"PushIcon": "icon_l", "Nested": )" + std::string(3000, '[') +
+                                std::string(3000, ']') + "}",
+                            "application/json");
+        });
     }
 
     // The handlers use the members below, so the server stops before they go.
@@ -231,7 +236,10 @@ TEST_F(RemoteConfigClientTest, FailedFetchesKeepDefaultsAndNameTheFault) {
         {server_.Url("/missing"), FetchFailureReason::Error,
          "Remote config fetch from " + server_.Url("/missing") + " failed: HTTP status 404"},
         {server_.Url("/malformed"), FetchFailureReason::Error,
-         "Remote config fetch from " + server_.Url("/malformed") + " failed: malformed JSON ("},
+         "Remote config fetch from " + server_.Url("/malformed") + " failed: malformed JSON: parse error at line 1, column 14"},
+        {server_.Url("/deep"), FetchFailureReason::Error,
+         "Remote config fetch from " + server_.Url("/deep") +
+             " failed: JSON nested deeper than 256 levels at /Nested/0/0/0/0/0/.../0/0/0/0/0/0"},
         {server_.Url("/array"), FetchFailureReason::Error,
          "Remote config fetch from " + server_.Url("/array") +
              " failed: JSON is not an object but array"},
