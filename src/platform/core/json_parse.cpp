@@ -12,12 +12,15 @@ namespace {
 // element being read in it.
 class JsonPath {
 public:
-    void Open(bool array) { frames_.push_back({array, -1, {}}); }
+    void Open(bool array) { frames_.push_back({array, array ? -1 : 0, {}}); }
     void Close() {
         if (!frames_.empty()) frames_.pop_back();
     }
-    void Key(std::string key) {
-        if (!frames_.empty()) frames_.back().key = std::move(key);
+    // Returns the count of keys the object has had so far.
+    long Key(const std::string& key) {
+        if (frames_.empty()) return 0;
+        frames_.back().key = key;  // reuses the frame's buffer
+        return ++frames_.back().index;
     }
     // Called as each element starts: it takes the next index in an array.
     void Element() {
@@ -50,13 +53,14 @@ public:
 private:
     struct Frame {
         bool array;
-        long index;
+        long index;  // of the element in an array; the count of keys so far in an object
         std::string key;
     };
     std::vector<Frame> frames_;
 };
 
 struct TooDeep {};
+struct TooWide {};
 
 }  // namespace
 
@@ -76,17 +80,19 @@ std::string EscapeJsonPointer(std::string_view key) {
 }
 
 template <typename Json>
-std::optional<JsonParseError> ParseJson(std::string_view text, Json& out, int maxDepth) {
+std::optional<JsonParseError> ParseJson(std::string_view text, Json& out, JsonLimits limits) {
     using Event = typename Json::parse_event_t;
     JsonPath path;
     // `depth` counts the containers around the event's value.
     auto track = [&](int depth, Event event, Json& parsed) {
         switch (event) {
-            case Event::key: path.Key(parsed.template get<std::string>()); break;
+            case Event::key:
+                if (path.Key(parsed.template get_ref<const std::string&>()) > limits.keys) throw TooWide{};
+                break;
             case Event::object_start:
             case Event::array_start:
                 path.Element();
-                if (depth >= maxDepth) throw TooDeep{};
+                if (depth >= limits.depth) throw TooDeep{};
                 path.Open(event == Event::array_start);
                 break;
             case Event::object_end:
@@ -95,23 +101,27 @@ std::optional<JsonParseError> ParseJson(std::string_view text, Json& out, int ma
         }
         return true;
     };
+    auto fail = [&](std::string path, std::string message) {
+        out = nullptr;
+        return JsonParseError{std::move(path), std::move(message)};
+    };
     try {
         out = Json::parse(text.begin(), text.end(), track);
         return std::nullopt;
     } catch (const TooDeep&) {
-        out = nullptr;
-        return JsonParseError{path.Text(), "JSON nested deeper than " + std::to_string(maxDepth) + " levels"};
+        return fail(path.Text(), "JSON nested deeper than " + std::to_string(limits.depth) + " levels");
+    } catch (const TooWide&) {
+        return fail(path.Text(), "JSON object with more than " + std::to_string(limits.keys) + " keys");
     } catch (const typename Json::exception& e) {
         // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...";
         // a number too large for a double comes as an out_of_range error instead.
-        out = nullptr;
         std::string what = e.what();
         if (const auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
-        return JsonParseError{"", "malformed JSON: " + what};
+        return fail("", "malformed JSON: " + what);
     }
 }
 
-template std::optional<JsonParseError> ParseJson(std::string_view, nlohmann::json&, int);
-template std::optional<JsonParseError> ParseJson(std::string_view, nlohmann::ordered_json&, int);
+template std::optional<JsonParseError> ParseJson(std::string_view, nlohmann::json&, JsonLimits);
+template std::optional<JsonParseError> ParseJson(std::string_view, nlohmann::ordered_json&, JsonLimits);
 
 }  // namespace herd
