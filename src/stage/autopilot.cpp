@@ -10,6 +10,7 @@
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stored_values.h"
 #include "platform/core/game_object.h"
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 #include "platform/core/template.h"
 #include "platform/core/transform.h"
@@ -58,8 +59,12 @@ std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::
         error = "the template has no \"meta\" with a route";
         return std::nullopt;
     }
-    const nlohmann::json meta = nlohmann::json::parse(metaJson, nullptr, false);
-    if (meta.is_discarded() || !meta.is_object()) {
+    nlohmann::json meta;
+    if (const std::optional<JsonParseError> fault = ParseJson(metaJson, meta)) {
+        error = "meta" + fault->path + ": " + fault->message;
+        return std::nullopt;
+    }
+    if (!meta.is_object()) {
         error = "meta: expected an object";
         return std::nullopt;
     }

@@ -26,6 +26,20 @@ check_bad unknown_type.json "$data/unknown_type.json: /root/children/0/component
 check_bad Stages/Stage_900.json "/root: a stage template needs a StageManager component on its root"
 check_bad missing.json "$data/missing.json: not found"
 
+# A stage nested thousands of objects deep is refused while it is read, not crashed on.
+{
+    printf '{"root": '
+    printf '{"children": [%.0s' $(seq 3000)
+    printf '{}'
+    printf ']}%.0s' $(seq 3000)
+    printf '}'
+} >"$tmp/deep.json"
+"$herd" validate "$tmp/deep.json" >"$tmp/out" 2>"$tmp/err"
+rc=$?
+[ "$rc" -eq 1 ] || fail "deep.json exited $rc, expected 1: $(head -c 2000 "$tmp/err")"
+grep -qF -- "$tmp/deep.json: /root/children/0/children/0/children/.../0/children/0/children/0/children: JSON nested deeper than 256 levels" "$tmp/err" ||
+    fail "deep.json: no depth line in: $(head -c 2000 "$tmp/err")"
+
 # One bad file among good ones fails the run; the good ones are still reported.
 "$herd" validate --root "$data" "$data/good.json" "$data/unknown_type.json" >"$tmp/out" 2>"$tmp/err"
 rc=$?

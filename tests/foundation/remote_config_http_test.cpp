@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "foundation/remote_config_data_store.h"
+#include "support/loopback_server.h"
 #include "support/world_fixture.h"
 
 namespace herd {
@@ -32,27 +33,33 @@ void PrintTo(const HttpCase& c, std::ostream* os) { *os << c.name; }
 class RemoteConfigHttpTest : public testing::WorldTest, public ::testing::WithParamInterface<HttpCase> {
 protected:
     RemoteConfigHttpTest() {
-        server_.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        httplib::Server& routes = server_.Routes();
+        routes.Get("/config", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"StageIdList": "5, 7;9", "SensitiveType": 2, "RoomIntercept": false,
                 "PresentGetSpan": "2;4;8", "PushIcon": "icon_l"})",
                             "application/json");
         });
-        server_.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
             res.status = 429;
             res.set_header("Retry-After", "120");
         });
-        server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-        server_.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/broken", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
+        routes.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"StageIdList": )", "application/json");
         });
-        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             released_.wait_for(lock, 10s, [&] { return release_; });
             res.set_content("{}", "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        routes.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            std::string deep = "1";
+            for (int i = 0; i < 3000; ++i) deep = R"({"x": )" + deep + "}";
+            res.set_content(R"({"StageIdList": "5", "x": )" + deep + "}", "application/json");
+        });
     }
+
+    void SetUp() override { ASSERT_TRUE(server_.Start()) << "the loopback server did not start"; }
 
     ~RemoteConfigHttpTest() override {
         {
@@ -60,8 +67,7 @@ protected:
             release_ = true;
         }
         released_.notify_all();
-        server_.stop();
-        thread_.join();
+        server_.Stop();
         RemoteConfigDataStore::SetClient(nullptr);
     }
 
@@ -83,9 +89,7 @@ protected:
         return false;
     }
 
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
+    testing::LoopbackServer server_;
     std::mutex mutex_;
     std::condition_variable released_;
     bool release_ = false;
@@ -95,7 +99,7 @@ TEST_P(RemoteConfigHttpTest, ServerAnswerReachesTheStore) {
     const HttpCase& c = GetParam();
     if (c.path) {
         HttpRemoteConfigClient::Options options;
-        options.address = "http://127.0.0.1:" + std::to_string(port_) + c.path;
+        options.address = server_.Url(c.path);
         options.timeout = c.timeout;
         RemoteConfigDataStore::SetClient(
             std::make_shared<HttpRemoteConfigClient>(options, &RemoteConfigDataStore::PostToWorld));
@@ -140,6 +144,8 @@ INSTANTIATE_TEST_SUITE_P(
                                "HTTP status 500"},
                       HttpCase{"MalformedJson", "/malformed", 5000ms, false, "Fetch failed for unknown reason",
                                "malformed JSON"},
+                      HttpCase{"DeepJson", "/deep", 5000ms, false, "Fetch failed for unknown reason",
+                               "JSON nested deeper than 256 levels at /x/x/x/x/x/x/.../x/x/x/x/x/x"},
                       HttpCase{"SlowServer", "/slow", 200ms, false, "Fetch failed for unknown reason",
                                "timed out after 200 ms"},
                       HttpCase{"NoClientInstalled", nullptr, 5000ms, false, "Fetch failed for unknown reason",

@@ -289,11 +289,14 @@ TEST(AutoplayRouteTest, ReadsWaypointsWaitsAndThePromise) {
 
 TEST(AutoplayRouteTest, NamesWhatIsWrongWithABadRoute) {
     struct Case {
-        const char* meta;
-        const char* error;
+        std::string meta;
+        std::string error;
     };
     const Case cases[] = {
         {"", "the template has no \"meta\" with a route"},
+        {R"({"route": )", "meta: malformed JSON: parse error at line 1, column 11"},
+        {R"({"route": )" + std::string(3000, '[') + std::string(3000, ']') + "}",
+         "meta/route/0/0/0/0/0/.../0/0/0/0/0/0: JSON nested deeper than 256 levels"},
         {"[1, 2]", "meta: expected an object"},
         {R"({"animals": 4})", "meta/route: expected a list of at least one waypoint"},
         {R"({"route": [], "animals": 4})", "meta/route: expected a list of at least one waypoint"},
@@ -306,7 +309,7 @@ TEST(AutoplayRouteTest, NamesWhatIsWrongWithABadRoute) {
         {R"({"route": [{"x": 1, "z": 2}], "animals": 0})", "meta/animals: expected the number of animals the route brings"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.meta);
+        SCOPED_TRACE(c.error);
         std::string error;
         EXPECT_FALSE(ParseAutoplayRoute(c.meta, error));
         EXPECT_THAT(error, HasSubstr(c.error));

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/json_parse.h"
 #include "platform/core/transform.h"
 
 namespace herd {
@@ -33,21 +34,6 @@ std::string Describe(const Json& j) {
         case Json::value_t::object: return "an object";
         default: return "a binary value";
     }
-}
-
-std::string EscapePointer(std::string_view key) {
-    std::string out;
-    out.reserve(key.size());
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 int HexDigit(char c) {
@@ -82,7 +68,7 @@ private:
     public:
         Scope(Reader& r, std::string_view key) : r_(r), size_(r.path_.size()) {
             r.path_ += '/';
-            r.path_ += EscapePointer(key);
+            r.path_ += EscapeJsonPointer(key);
         }
         Scope(Reader& r, size_t index) : r_(r), size_(r.path_.size()) {
             r.path_ += '/';
@@ -150,14 +136,9 @@ void Reader::Error(std::string message) {
 
 std::shared_ptr<const Template> Reader::Run(std::string_view text) {
     Json doc;
-    try {
-        doc = Json::parse(text.data(), text.data() + text.size());
-    } catch (const Json::exception& e) {
-        // what() reads "[json.exception.parse_error.101] parse error at line 3, column 7: ...";
-        // a number too large for a double comes as an out_of_range error instead.
-        std::string what = e.what();
-        if (const auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
-        Error("malformed JSON: " + what);
+    if (const std::optional<JsonParseError> fault = ParseJson(text, doc)) {
+        path_ = fault->path;
+        Error(fault->message);
         return nullptr;
     }
     ReadDocument(doc);

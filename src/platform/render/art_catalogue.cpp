@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/checked_number.h"
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 
 namespace herd {
@@ -51,6 +52,13 @@ glm::mat4 PartMatrix(const glm::vec3& position, const glm::vec3& euler, const gl
 
 // Particles an effect may hold or emit at once: each is kept in memory from the start.
 constexpr IntRange kParticleCount{0, 10'000};
+
+bool ParseDocument(const std::string& file, std::string_view text, json& out) {
+    const std::optional<JsonParseError> fault = ParseJson(text, out);
+    if (!fault) return true;
+    Log::Error("art catalogue: " + file + (fault->path.empty() ? "" : " at " + fault->path) + ": " + fault->message);
+    return false;
+}
 
 // Reads values out of one document, logging each fault with the file and JSON path.
 class Reader {
@@ -250,9 +258,13 @@ bool ArtCatalogue::LoadDirectory(const std::string& folder) {
         std::ifstream in(file);
         std::stringstream text;
         text << in.rdbuf();
-        Document doc{file, json::parse(text.str(), nullptr, false)};
-        if (!in || doc.root.is_discarded()) {
-            Log::Error("art catalogue: " + file + ": not valid JSON");
+        if (!in) {
+            Log::Error("art catalogue: " + file + ": could not be read");
+            ok = false;
+            continue;
+        }
+        Document doc{file, {}};
+        if (!ParseDocument(file, text.str(), doc.root)) {
             ok = false;
             continue;
         }
@@ -264,11 +276,7 @@ bool ArtCatalogue::LoadDirectory(const std::string& folder) {
 bool ArtCatalogue::LoadDocument(const std::string& fileName, std::string_view jsonText) {
     std::vector<Document> documents(1);
     documents[0].file = fileName;
-    documents[0].root = json::parse(jsonText, nullptr, false);
-    if (documents[0].root.is_discarded()) {
-        Log::Error("art catalogue: " + fileName + ": not valid JSON");
-        return false;
-    }
+    if (!ParseDocument(fileName, jsonText, documents[0].root)) return false;
     return LoadDocuments(documents);
 }
 

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/checked_number.h"
+#include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 
 namespace herd {
@@ -440,11 +441,9 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchFile(const std::str
 HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::ParseBody(const std::string& body,
                                                                   const std::string& source) {
     nlohmann::json json;
-    try {
-        json = nlohmann::json::parse(body);
-    } catch (const nlohmann::json::exception& e) {
-        return Outcome::Failed("Remote config fetch from " + source + " failed: malformed JSON (" +
-                               e.what() + ")");
+    if (const std::optional<JsonParseError> fault = ParseJson(body, json)) {
+        return Outcome::Failed("Remote config fetch from " + source + " failed: " + fault->message +
+                               (fault->path.empty() ? "" : " at " + fault->path));
     }
     if (!json.is_object()) {
         return Outcome::Failed("Remote config fetch from " + source +

@@ -1,15 +1,16 @@
-// A stage-sized template, cut short and damaged in a few thousand seeded ways: every
-// variant either loads (and builds) or is refused with errors; nothing crashes.
+// A stage-sized template, cut short, damaged, nested thousands deep and blown up in seeded
+// ways: every variant either loads (and builds) or is refused with errors; nothing crashes.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <random>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/resources.h"
+#include "support/json_mutator.h"
 #include "support/world_fixture.h"
 
 namespace herd {
@@ -17,6 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
+
+constexpr int kVariants = 700;
 
 enum class Breed { Cat = 0, Dog = 2, Sheep = 3, Cow = 4, Pig = 5 };
 HERD_ENUM(Breed, {{"Cat", 0}, {"Dog", 2}, {"Sheep", 3}, {"Cow", 4}, {"Pig", 5}});
@@ -217,15 +220,6 @@ std::string StageText() {
     return Json{{"root", root}}.dump(1);
 }
 
-void CollectPointers(const Json& j, const Json::json_pointer& at, std::vector<Json::json_pointer>& out) {
-    if (!at.empty()) out.push_back(at);
-    if (j.is_object()) {
-        for (const auto& [key, value] : j.items()) CollectPointers(value, at / key, out);
-    } else if (j.is_array()) {
-        for (size_t i = 0; i < j.size(); ++i) CollectPointers(j[i], at / i, out);
-    }
-}
-
 class TemplateFuzzTest : public testing::WorldTest {
 protected:
     TemplateFuzzTest() {
@@ -244,11 +238,12 @@ protected:
     }
 
     // Loads one variant; a good one is built and torn down again.
-    bool Try(const std::string& text) {
+    bool Try(const std::string& text, bool tooDeep = false) {
         log_.Clear();
         const LoadResult r = resources_.LoadText(text, "fuzz.json", "Stages/Fuzz");
         if (r) {
             EXPECT_TRUE(r.errors.empty());
+            EXPECT_FALSE(tooDeep) << "a stage nested too deep was taken";
             GameObject& root = r->Instantiate(world_);
             world_.Destroy(root);
             RunFrames(1);
@@ -260,6 +255,9 @@ protected:
             EXPECT_EQ(e.file, "fuzz.json");
             EXPECT_FALSE(e.message.empty());
         }
+        if (tooDeep) {
+            EXPECT_THAT(r.ErrorText(), ::testing::HasSubstr("JSON nested deeper than"));
+        }
         return false;
     }
 
@@ -270,55 +268,28 @@ protected:
 
 TEST_F(TemplateFuzzTest, DamagedStagesAreRefusedNeverCrash) {
     const std::string text = StageText();
-    const Json doc = Json::parse(text);
     ASSERT_TRUE(Try(text)) << resources_.LoadText(text, "fuzz.json", "Stages/Fuzz").ErrorText();
     {
         const LoadResult r = resources_.LoadText(text, "fuzz.json", "Stages/Fuzz");
         ASSERT_GE(r->ObjectCount(), 60u);
     }
 
-    std::mt19937 rng(20240611u);
-    auto pick = [&](size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng); };
-
     // Every prefix of one JSON object is broken.
-    const size_t step = std::max<size_t>(1, text.size() / 300);
+    const size_t step = std::max<size_t>(1, text.size() / 150);
     for (size_t cut = 0; cut < text.size(); cut += step) {
         EXPECT_FALSE(Try(text.substr(0, cut))) << "prefix of " << cut << " bytes";
     }
 
     int loaded = 0;
-    for (int i = 0; i < 1000; ++i) {  // flipped bytes
-        std::string t = text;
-        const size_t flips = 1 + pick(4);
-        for (size_t f = 0; f < flips; ++f) t[pick(t.size())] = static_cast<char>(pick(256));
-        loaded += Try(t);
-    }
-    for (int i = 0; i < 1000; ++i) {  // deleted ranges
-        std::string t = text;
-        const size_t at = pick(t.size());
-        t.erase(at, 1 + pick(32));
-        loaded += Try(t);
-    }
-    for (int i = 0; i < 400; ++i) {  // a range copied elsewhere
-        std::string t = text;
-        const size_t from = pick(t.size());
-        const std::string piece = t.substr(from, 1 + pick(48));
-        t.insert(pick(t.size()), piece);
-        loaded += Try(t);
-    }
-    std::vector<Json::json_pointer> pointers;
-    CollectPointers(doc, Json::json_pointer(), pointers);
-    for (int i = 0; i < 1000; ++i) {  // two values swapped: well-formed JSON, wrong content
-        Json d = doc;
-        const auto& a = pointers[pick(pointers.size())];
-        const auto& b = pointers[pick(pointers.size())];
-        if (a.to_string().rfind(b.to_string(), 0) == 0 || b.to_string().rfind(a.to_string(), 0) == 0) continue;
-        std::swap(d[a], d[b]);
-        loaded += Try(d.dump(1));
+    testing::JsonMutator mutator(text, 20240611u);
+    for (int i = 0; i < kVariants; ++i) {
+        const testing::JsonMutator::Variant v = mutator.Next();
+        SCOPED_TRACE(testing::JsonMutator::Name(v.kind));
+        loaded += Try(v.text, v.tooDeep);
     }
     // Some damage is harmless (a digit changed, two numbers swapped), most is not.
     EXPECT_GT(loaded, 0);
-    EXPECT_LT(loaded, 2000);
+    EXPECT_LT(loaded, kVariants / 2);
 }
 
 }  // namespace

@@ -378,9 +378,18 @@ TEST_F(TemplateTest, ReferencesFollowTheComponentTypeHierarchy) {
 
 struct BrokenCase {
     const char* what;
-    const char* json;
-    const char* error;
+    std::string json;
+    std::string error;
 };
+
+// Objects nested `depth` deep through "children", as a hostile stage file would be.
+std::string DeepChildren(int depth) {
+    std::string text = R"({"root": )";
+    for (int i = 0; i < depth; ++i) text += R"({"children": [)";
+    text += "{}";
+    for (int i = 0; i < depth; ++i) text += "]}";
+    return text + "}";
+}
 
 TEST_F(TemplateTest, EachFaultIsNamedWithItsPathAndBuildsNothing) {
     const BrokenCase cases[] = {
@@ -440,6 +449,11 @@ TEST_F(TemplateTest, EachFaultIsNamedWithItsPathAndBuildsNothing) {
          "fields/effect: template \"Effects/None\" not found"},
         {"escaped path", R"({"root": {"components": [{"type": "Everything", "fields": {"a/b": 1}}]}})",
          "/root/components/0/fields/a~1b: unknown field"},
+        {"children thousands deep", DeepChildren(3000),
+         "inline.json: /root/children/0/children/0/children/.../0/children/0/children/0/children: JSON nested "
+         "deeper than 256 levels"},
+        {"meta thousands deep", R"({"root": {}, "meta": )" + std::string(3000, '[') + std::string(3000, ']') + "}",
+         "inline.json: /meta/0/0/0/0/0/.../0/0/0/0/0/0: JSON nested deeper than 256 levels"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.what);

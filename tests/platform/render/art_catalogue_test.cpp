@@ -176,11 +176,15 @@ TEST(ArtCatalogueLoad, FaultsNameFileAndPathAndFallBackToThePlaceholder) {
 
 TEST(ArtCatalogueLoad, OtherFaults) {
     struct Case {
-        const char* json;
-        const char* error;
+        std::string json;
+        std::string error;
     };
     const Case cases[] = {
-        {"{ not json", "art catalogue: bad.json: not valid JSON"},
+        {"{ not json",
+         "art catalogue: bad.json: malformed JSON: parse error at line 1, column 4: syntax error while parsing "
+         "object key - invalid literal; last read: '{ no'; expected string literal"},
+        {R"({"models": {"M": {"parts": )" + std::string(3000, '[') + std::string(3000, ']') + "}}}",
+         "art catalogue: bad.json at /models/M/parts/0/0/0/.../0/0/0/0/0/0: JSON nested deeper than 256 levels"},
         {R"({"model": {}})", "art catalogue: bad.json at /model: unknown key"},
         {"[1, 2]", "art catalogue: bad.json at /: expected an object"},
         {R"({"controllers": {"C": {"layers": [[{"name": "A"}], 3]}}})",
@@ -202,7 +206,7 @@ TEST(ArtCatalogueLoad, OtherFaults) {
          "art catalogue: bad.json at /effects/E/rate: number 1e+300 is out of range"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.json);
+        SCOPED_TRACE(c.json.substr(0, 80));
         ArtCatalogue art;
         LogCapture capture;
         EXPECT_FALSE(art.LoadDocument("bad.json", c.json));

@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include "platform/core/log.h"
+#include "support/loopback_server.h"
 
 namespace herd {
 namespace {
@@ -75,56 +76,58 @@ bool FinishOnMain(MainQueue& queue, const RemoteConfigTask<T>& task) {
 class ConfigServer {
 public:
     ConfigServer() {
-        server_.Get("/config", [](const httplib::Request&, httplib::Response& res) {
+        httplib::Server& routes = server_.Routes();
+        routes.Get("/config", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"PushIcon": "icon_l", "SensitiveType": 2, "RoomIntercept": false,
                 "FlagOne": "1", "FlagTrue": "true", "Ratio": 2.75, "StageIdList": "5, 7;9",
                 "Big": 9007199254740993, "Nested": {"a": 1}})",
                             "application/json");
         });
-        server_.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/busy", [](const httplib::Request&, httplib::Response& res) {
             res.status = 429;
             res.set_header("Retry-After", "120");
         });
-        server_.Get("/busy-for-ever", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/busy-for-ever", [](const httplib::Request&, httplib::Response& res) {
             res.status = 429;
             res.set_header("Retry-After", "9223372036854775807");
         });
-        server_.Get("/busy-no-retry",
-                    [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
-        server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/busy-no-retry",
+                   [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
+        routes.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("oops", "text/plain");
         });
-        server_.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/malformed", [](const httplib::Request&, httplib::Response& res) {
             res.set_content(R"({"PushIcon": )", "application/json");
         });
-        server_.Get("/array", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/array", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("[1, 2]", "application/json");
         });
-        server_.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/huge", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("{\"a\": \"" + std::string(1 << 20, 'x') + "\"}", "application/json");
         });
-        server_.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+        routes.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock lock(mutex_);
             slowEntered_ = true;
             changed_.notify_all();
             changed_.wait_for(lock, 10s, [&] { return released_; });
             res.set_content("{}", "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        routes.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(R"({"PushIcon": "icon_l", "Nested": )" + std::string(3000, '[') +
+                                std::string(3000, ']') + "}",
+                            "application/json");
+        });
     }
 
+    // The handlers use the members below, so the server stops before they go.
     ~ConfigServer() {
         ReleaseSlowRequests();
-        server_.stop();
-        thread_.join();
+        server_.Stop();
     }
 
-    std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
-    int Port() const { return port_; }
+    bool Start() { return server_.Start(); }
+    std::string Url(const std::string& path) const { return server_.Url(path); }
 
     void ReleaseSlowRequests() {
         {
@@ -140,9 +143,7 @@ public:
     }
 
 private:
-    httplib::Server server_;
-    int port_ = -1;
-    std::thread thread_;
+    testing::LoopbackServer server_;
     std::mutex mutex_;
     std::condition_variable changed_;
     bool slowEntered_ = false;
@@ -151,6 +152,8 @@ private:
 
 class RemoteConfigClientTest : public ::testing::Test {
 protected:
+    void SetUp() override { ASSERT_TRUE(server_.Start()) << "the loopback server did not start"; }
+
     std::unique_ptr<HttpRemoteConfigClient> Client(std::optional<std::string> address,
                                                    std::chrono::milliseconds timeout = 5s) {
         HttpRemoteConfigClient::Options options;
@@ -237,7 +240,10 @@ TEST_F(RemoteConfigClientTest, FailedFetchesKeepDefaultsAndNameTheFault) {
         {server_.Url("/missing"), FetchFailureReason::Error,
          "Remote config fetch from " + server_.Url("/missing") + " failed: HTTP status 404"},
         {server_.Url("/malformed"), FetchFailureReason::Error,
-         "Remote config fetch from " + server_.Url("/malformed") + " failed: malformed JSON ("},
+         "Remote config fetch from " + server_.Url("/malformed") + " failed: malformed JSON: parse error at line 1, column 14"},
+        {server_.Url("/deep"), FetchFailureReason::Error,
+         "Remote config fetch from " + server_.Url("/deep") +
+             " failed: JSON nested deeper than 256 levels at /Nested/0/0/0/0/0/.../0/0/0/0/0/0"},
         {server_.Url("/array"), FetchFailureReason::Error,
          "Remote config fetch from " + server_.Url("/array") +
              " failed: JSON is not an object but array"},
