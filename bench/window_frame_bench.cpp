@@ -144,7 +144,7 @@ void BM_SceneWalkAndInterface(benchmark::State& state) {
     SceneWalk walk;
     SceneDrawList scene;
     InterfaceDrawList interface;
-    UiDrawList ui;
+    ShapeDrawList ui;
     // Warm up: the lists reach their size, the catalogue and bindings settle.
     for (int i = 0; i < 120; ++i) {
         world.Frame(1.0f / 60.0f);

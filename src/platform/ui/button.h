@@ -5,8 +5,8 @@
 // interactable.
 #include "platform/core/component.h"
 #include "platform/core/event.h"
+#include "platform/ui/interface_draw_list.h"
 #include "platform/ui/pointer_handler.h"
-#include "platform/ui/ui_draw_list.h"
 
 namespace herd {
 

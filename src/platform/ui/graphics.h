@@ -7,8 +7,8 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/ui/interface_draw_list.h"
 #include "platform/ui/rect.h"
-#include "platform/ui/ui_draw_list.h"
 
 namespace herd {
 
