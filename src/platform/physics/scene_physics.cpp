@@ -105,6 +105,18 @@ ScenePhysics& ScenePhysics::For(World& world) {
 
 ScenePhysics* ScenePhysics::Find(const World& world) { return world.FindService<ScenePhysics>(); }
 
+bool ScenePhysics::InterpolatedPose(const GameObject& object, float alpha, glm::vec3& position,
+                                    glm::quat& rotation) const {
+    const Rigidbody* body = object.GetComponent<Rigidbody>();
+    if (!body || body->isKinematic || !body->IsActiveAndEnabled()) return false;
+    const Pose after = body->InterpolatedPose(1.0f);
+    if (glm::distance(after.position, object.GetTransform().Position()) > 1e-4f) return false;
+    const Pose pose = body->InterpolatedPose(alpha);
+    position = pose.position;
+    rotation = pose.rotation;
+    return true;
+}
+
 Collider* ScenePhysics::ColliderOf(ColliderId id) const {
     if (id.index >= owners_.size()) return nullptr;
     Collider* c = owners_[id.index];
