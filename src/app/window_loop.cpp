@@ -36,20 +36,8 @@ constexpr float kScriptedFrame = 1.0f / 60.0f;
 void Deliver(const WindowEvent& e, World& world) {
     Input& input = world.GetInput();
     switch (e.type) {
-        case WindowEventType::PointerDown:
-            if (e.button == 0) input.Inject({PointerEventKind::Down, e.position});
-            break;
-        case WindowEventType::PointerUp:
-            if (e.button == 0) input.Inject({PointerEventKind::Up, e.position});
-            break;
-        case WindowEventType::PointerMove:
-            input.Inject({PointerEventKind::Move, e.position});
-            break;
-        case WindowEventType::PointerEnter:
-            input.Inject({PointerEventKind::Enter, input.PointerPosition()});
-            break;
-        case WindowEventType::PointerLeave:
-            input.Inject({PointerEventKind::Exit, input.PointerPosition()});
+        case WindowEventType::Pointer:
+            input.Inject(e.pointer);
             break;
         case WindowEventType::Resized:
             input.SetScreenSize(e.size.x, e.size.y);
