@@ -8,9 +8,9 @@
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/core/world_component.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/world_service.h"
 
 namespace herd {
 
@@ -248,7 +248,7 @@ TweenRunner::TweenRunner() {
     free_.reserve(64);
 }
 
-TweenRunner& TweenRunner::Ensure(World& world) { return EnsureWorldService(world, cache_, "TweenRunner"); }
+TweenRunner& TweenRunner::Ensure(World& world) { return EnsureWorldComponent(world, cache_, "TweenRunner"); }
 
 TweenRunner* TweenRunner::Find() {
     if (!World::HasCurrent()) return nullptr;
