@@ -119,7 +119,7 @@ void BuildStage(World& world) {
 
     GameObject& camera = Put(world, "Main Camera", {0, 0, 0});
     camera.AddComponent<SceneCamera>();
-    camera.AddComponent<HerdCameraFollow>().target = Ref<GameObject>(leader);
+    camera.AddComponent<CameraFollow>().target = Ref<GameObject>(leader);
 
     GameObject& canvasObject = world.CreateGameObject("Canvas");
     canvasObject.AddComponent<RectTransform>();
