@@ -23,6 +23,10 @@ HERD_COMPONENT(StageManager) {
     r.Field("_goal", &StageManager::_goal);
 }
 
+// A stage is run by its manager: a stage template without one on its root is refused.
+[[maybe_unused]] static const bool stageRootRule =
+    ComponentRegistry::Global().RequireOnRoot("Stages/", "StageManager", "stage template");
+
 namespace {
 
 // Quaternion lerp along the shorter way, renormalised, with the factor clamped to 0..1.
