@@ -29,13 +29,6 @@ HERD_COMPONENT(StageManager) {
 
 namespace {
 
-// Quaternion lerp along the shorter way, renormalised, with the factor clamped to 0..1.
-glm::quat EaseRotation(const glm::quat& from, glm::quat to, float factor) {
-    factor = std::clamp(factor, 0.0f, 1.0f);
-    if (glm::dot(from, to) < 0.0f) to = -to;
-    return glm::normalize(from * (1.0f - factor) + to * factor);
-}
-
 bool Contains(const std::vector<Ref<Animal>>& list, const Animal* animal) {
     return std::any_of(list.begin(), list.end(), [animal](const Ref<Animal>& a) { return a.Get() == animal; });
 }
@@ -157,7 +150,7 @@ Routine StageManager::GoalRun(float duration, Ref<TreasureChest> _treasure) {
             const float h = 0.5f * (1.0f - std::min(1.0f, 7.0f * std::abs(position.z - jumpTopZ)));
             position.y = yBase + 0.1f * std::sin(glm::pi<float>() * h);
             leaderTr.SetPosition(position);
-            leaderTr.SetRotation(EaseRotation(leaderTr.Rotation(), LookRotation(goalForward), ease));
+            leaderTr.SetRotation(Nlerp(leaderTr.Rotation(), LookRotation(goalForward), ease));
         }
 
         const std::vector<Ref<Animal>>& queue = player->AnimalQueue();
