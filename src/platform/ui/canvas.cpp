@@ -74,4 +74,14 @@ void Canvas::CollectInDrawOrder(const World& world, std::vector<Canvas*>& out) {
     }
 }
 
+// Template fields.
+
+HERD_COMPONENT(Canvas) {
+    r.Field("referenceResolution", &Canvas::referenceResolution_);
+    r.Field("matchWidthOrHeight", &Canvas::match_);
+    r.Field("sortOrder", &Canvas::sortOrder_);
+}
+
+HERD_COMPONENT(CanvasGroup) { r.Field("alpha", &CanvasGroup::alpha_); }
+
 }  // namespace herd
