@@ -73,7 +73,7 @@ private:
     SceneWalk walk_;
     SceneDrawList scene_;
     InterfaceDrawList interface_;
-    UiDrawList ui_;
+    ShapeDrawList ui_;
 };
 
 // The game scene as the executable builds it: the template root is a holder whose

@@ -119,7 +119,7 @@ void BuildStage(World& world) {
 
     GameObject& camera = Put(world, "Main Camera", {0, 0, 0});
     camera.AddComponent<SceneCamera>();
-    camera.AddComponent<HerdCameraFollow>().target = Ref<GameObject>(leader);
+    camera.AddComponent<CameraFollow>().target = Ref<GameObject>(leader);
 
     GameObject& canvasObject = world.CreateGameObject("Canvas");
     canvasObject.AddComponent<RectTransform>();
@@ -144,7 +144,7 @@ void BM_SceneWalkAndInterface(benchmark::State& state) {
     SceneWalk walk;
     SceneDrawList scene;
     InterfaceDrawList interface;
-    UiDrawList ui;
+    ShapeDrawList ui;
     // Warm up: the lists reach their size, the catalogue and bindings settle.
     for (int i = 0; i < 120; ++i) {
         world.Frame(1.0f / 60.0f);

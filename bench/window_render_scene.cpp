@@ -16,7 +16,7 @@
 #include "platform/render/frontend/window.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/scene_draw_list.h"
-#include "platform/render/ui_draw_list.h"
+#include "platform/render/shape_draw_list.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void BM_RenderStageFrame(benchmark::State& state) {
     SceneDrawList list;
     list.camera.position = {0, 8.4f, -5.4f};
     list.camera.LookAt({0, 0, 5.2f});
-    UiDrawList ui;
+    ShapeDrawList ui;
     const float dt = 1.0f / 60.0f;
     int frame = 0;
     for (auto _ : state) {
@@ -93,7 +93,7 @@ void BM_RenderStageFrame(benchmark::State& state) {
         list.DrawParticles(sparkles);
         ui.Clear();
         ui.Text({360, 1220}, "LEVEL 12", 72, glm::vec4(1), {0.5f, 1}, {0.2f, 0.2f, 0.4f, 1}, 4);
-        ui.FillRect(UiRect::FromCenter({600, 1100}, {200, 64}), {0, 0, 0, 0.35f}, 32);
+        ui.FillRect(Rect::FromCenter({600, 1100}, {200, 64}), {0, 0, 0, 0.35f}, 32);
         ui.Text({650, 1100}, "1200", 44, glm::vec4(1), {1, 0.5f});
         renderer->Render(list, ui);
         window->Swap();

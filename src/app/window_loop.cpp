@@ -12,10 +12,8 @@
 #include "app/scenes.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "platform/physics/rigidbody.h"
 #include "platform/render/frontend/window.h"
 #include "platform/render/frontend/window_frame_renderer.h"
-#include "platform/render/scene_walk.h"
 
 namespace herd {
 
@@ -35,37 +33,11 @@ constexpr float kShortestFrame = 1.0f / 120.0f;
 // headless does, so it plays the same on a slow machine and the picture is repeatable.
 constexpr float kScriptedFrame = 1.0f / 60.0f;
 
-// A dynamic body is drawn between its last two steps; one whose transform was written
-// since (teleported, or moved by game code) is drawn where it was put.
-bool BodyPose(const GameObject& object, float alpha, glm::vec3& position, glm::quat& rotation) {
-    const Rigidbody* body = object.GetComponent<Rigidbody>();
-    if (!body || body->isKinematic || !body->IsActiveAndEnabled()) return false;
-    const Transform& t = object.GetTransform();
-    const Pose after = body->InterpolatedPose(1.0f);
-    if (glm::distance(after.position, t.Position()) > 1e-4f) return false;
-    const Pose pose = body->InterpolatedPose(alpha);
-    position = pose.position;
-    rotation = pose.rotation;
-    return true;
-}
-
 void Deliver(const WindowEvent& e, World& world) {
     Input& input = world.GetInput();
     switch (e.type) {
-        case WindowEventType::PointerDown:
-            if (e.button == 0) input.Inject({PointerEventKind::Down, e.position});
-            break;
-        case WindowEventType::PointerUp:
-            if (e.button == 0) input.Inject({PointerEventKind::Up, e.position});
-            break;
-        case WindowEventType::PointerMove:
-            input.Inject({PointerEventKind::Move, e.position});
-            break;
-        case WindowEventType::PointerEnter:
-            input.Inject({PointerEventKind::Enter, input.PointerPosition()});
-            break;
-        case WindowEventType::PointerLeave:
-            input.Inject({PointerEventKind::Exit, input.PointerPosition()});
+        case WindowEventType::Pointer:
+            input.Inject(e.pointer);
             break;
         case WindowEventType::Resized:
             input.SetScreenSize(e.size.x, e.size.y);
@@ -103,7 +75,6 @@ int RunWindowed(const CommandLine& cl, World& world) {
     }
     const glm::ivec2 size = window->DrawableSize();
     world.GetInput().SetScreenSize(size.x, size.y);
-    SceneWalk::SetPoseSource(&BodyPose);
     world.SetRenderer(renderer.get());
 
     std::unique_ptr<AutoplaySession> autoplay;
@@ -145,7 +116,6 @@ int RunWindowed(const CommandLine& cl, World& world) {
         dt = std::min(elapsed, kLongestFrame);
     }
     world.SetRenderer(nullptr);
-    SceneWalk::SetPoseSource(nullptr);
     world.Quit();
 
     int rc = 0;

@@ -1,9 +1,12 @@
 #include "foundation/haptic_active_manager.h"
 
 #include "foundation/singleton.h"
+#include "platform/core/component_registry.h"
 #include "platform/services/haptics.h"
 
 namespace herd {
+
+HERD_COMPONENT(HapticActiveManager) {}
 
 void HapticActiveManager::Awake() { RegisterKeepFirst(*this, Singleton); }
 

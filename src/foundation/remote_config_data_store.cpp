@@ -11,12 +11,16 @@
 
 #include "foundation/stage_templates.h"
 #include "foundation/value_bounds.h"
+#include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
 
 namespace herd {
+
+HERD_COMPONENT(RemoteConfigDataStore) {}
+
 namespace {
 
 constexpr std::string_view kStageIdListKey = "StageIdList";

@@ -2,8 +2,11 @@
 
 #include "foundation/singleton.h"
 #include "foundation/stored_values.h"
+#include "platform/core/component_registry.h"
 
 namespace herd {
+
+HERD_COMPONENT(TotalCoinObserver) {}
 
 void TotalCoinObserver::Awake() {
     if (!RegisterKeepFirst(*this, Singleton)) return;

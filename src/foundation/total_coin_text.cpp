@@ -2,10 +2,13 @@
 
 #include "foundation/amount_formatter.h"
 #include "foundation/total_coin_observer.h"
+#include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 
 namespace herd {
+
+HERD_COMPONENT(TotalCoinText) { r.Field("_amountText", &TotalCoinText::_amountText); }
 
 void TotalCoinText::Start() {
     TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get();

@@ -31,13 +31,6 @@ HERD_COMPONENT(Hunter) {
 
 namespace {
 
-// Quaternion lerp along the shorter way, renormalised, with the factor clamped to 0..1.
-glm::quat Nlerp(const glm::quat& from, glm::quat to, float factor) {
-    factor = std::clamp(factor, 0.0f, 1.0f);
-    if (glm::dot(from, to) < 0.0f) to = -to;
-    return glm::normalize(from * (1.0f - factor) + to * factor);
-}
-
 // e / d clamped to 0..1; a leg of no length is over at once.
 float Progress(float e, float d) { return d > 0.0f ? std::clamp(e / d, 0.0f, 1.0f) : 1.0f; }
 

@@ -195,7 +195,7 @@ void StageLoopManager::Init() {
         }
 
         // The main camera starts each stage on its leader, not gliding in from the last one.
-        if (HerdCameraFollow* follow = GetWorld().FindObjectOfType<HerdCameraFollow>()) {
+        if (CameraFollow* follow = GetWorld().FindObjectOfType<CameraFollow>()) {
             const PlayerController* herd = stage->GetPlayerController();
             const Animal* leader = herd && !herd->AnimalQueue().empty() ? herd->AnimalQueue()[0].Get() : nullptr;
             // The herd moves its header marker onto whoever leads, so the camera stays on the

@@ -23,14 +23,11 @@ HERD_COMPONENT(StageManager) {
     r.Field("_goal", &StageManager::_goal);
 }
 
-namespace {
+// A stage is run by its manager: a stage template without one on its root is refused.
+[[maybe_unused]] static const bool stageRootRule =
+    ComponentRegistry::Global().RequireOnRoot("Stages/", "StageManager", "stage template");
 
-// Quaternion lerp along the shorter way, renormalised, with the factor clamped to 0..1.
-glm::quat EaseRotation(const glm::quat& from, glm::quat to, float factor) {
-    factor = std::clamp(factor, 0.0f, 1.0f);
-    if (glm::dot(from, to) < 0.0f) to = -to;
-    return glm::normalize(from * (1.0f - factor) + to * factor);
-}
+namespace {
 
 // The failure camera faces whatever removed the animal, so the turn is kept with the place.
 RemoverPose PoseOf(const Transform& tr) { return RemoverPose{tr.Position(), tr.Rotation()}; }
@@ -153,7 +150,7 @@ Routine StageManager::GoalRun(float duration, Ref<TreasureChest> _treasure) {
             const float h = 0.5f * (1.0f - std::min(1.0f, 7.0f * std::abs(position.z - jumpTopZ)));
             position.y = yBase + 0.1f * std::sin(glm::pi<float>() * h);
             leaderTr.SetPosition(position);
-            leaderTr.SetRotation(EaseRotation(leaderTr.Rotation(), LookRotation(goalForward), ease));
+            leaderTr.SetRotation(Nlerp(leaderTr.Rotation(), LookRotation(goalForward), ease));
         }
 
         const std::vector<Ref<Animal>>& queue = player->AnimalQueue();

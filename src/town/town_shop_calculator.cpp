@@ -3,9 +3,15 @@
 #include "foundation/singleton.h"
 #include "foundation/stored_values.h"
 #include "foundation/total_coin_observer.h"
+#include "platform/core/component_registry.h"
 #include "platform/core/settings_store.h"
 
 namespace herd {
+
+HERD_COMPONENT(TownShopCalculator) {
+    r.Field("CoinRate", &TownShopCalculator::CoinRate);
+    r.Field("ForDebug", &TownShopCalculator::ForDebug);
+}
 
 void TownShopCalculator::Awake() { RegisterKeepFirst(*this, Singleton, true); }
 

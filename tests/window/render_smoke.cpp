@@ -18,7 +18,7 @@
 #include "platform/render/particle_system.h"
 #include "platform/render/ribbon_trail.h"
 #include "platform/render/scene_draw_list.h"
-#include "platform/render/ui_draw_list.h"
+#include "platform/render/shape_draw_list.h"
 
 namespace {
 
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
     scene.camera.LookAt({0.0f, 0.0f, 5.2f});
     scene.camera.fovY = 52.0f;
     scene.sky = {{0.38f, 0.72f, 0.98f, 1.0f}, {0.82f, 0.94f, 1.0f, 1.0f}};
-    UiDrawList ui;
+    ShapeDrawList ui;
 
     const float dt = 1.0f / 60.0f;
     double renderSeconds = 0.0;
@@ -169,15 +169,15 @@ int main(int argc, char** argv) {
         const glm::vec2 screen(window->DrawableSize());
         ui.Text({screen.x * 0.5f, screen.y - 60.0f}, "LEVEL 1", 72.0f, {1, 1, 1, 1}, {0.5f, 1.0f},
                 {0.2f, 0.25f, 0.45f, 1.0f}, 4.0f);
-        ui.FillRect(UiRect::FromCenter({screen.x - 130.0f, screen.y - 200.0f}, {200.0f, 64.0f}), {0, 0, 0, 0.35f}, 32.0f);
+        ui.FillRect(Rect::FromCenter({screen.x - 130.0f, screen.y - 200.0f}, {200.0f, 64.0f}), {0, 0, 0, 0.35f}, 32.0f);
         ui.FillCircle({screen.x - 196.0f, screen.y - 200.0f}, 24.0f, {1.0f, 0.82f, 0.25f, 1.0f});
         ui.Text({screen.x - 60.0f, screen.y - 200.0f}, "120", 44.0f, {1, 1, 1, 1}, {1.0f, 0.5f}, {0, 0, 0, 1}, 2.0f);
-        const UiRect bar = UiRect::FromCenter({screen.x * 0.5f, screen.y - 200.0f}, {300.0f, 30.0f});
+        const Rect bar = Rect::FromCenter({screen.x * 0.5f, screen.y - 200.0f}, {300.0f, 30.0f});
         ui.FillRect(bar, {0.15f, 0.2f, 0.35f, 0.6f}, 15.0f);
-        ui.FillImage(bar, {0.45f, 0.9f, 0.4f, 1.0f}, {UiFill::Horizontal, 0.65f}, 15.0f);
+        ui.FillImage(bar, {0.45f, 0.9f, 0.4f, 1.0f}, {FillMethod::Horizontal, 0.65f}, 15.0f);
         ui.FillCircle({90.0f, screen.y - 200.0f}, 46.0f, {0.15f, 0.2f, 0.35f, 0.6f});
         ui.FillCircle({90.0f, screen.y - 200.0f}, 36.0f, {1.0f, 0.6f, 0.3f, 1.0f}, 0.7f);
-        ui.FillRect(UiRect::FromCenter({screen.x * 0.5f, 110.0f}, {420.0f, 110.0f}), {1.0f, 0.55f, 0.2f, 1.0f}, 40.0f);
+        ui.FillRect(Rect::FromCenter({screen.x * 0.5f, 110.0f}, {420.0f, 110.0f}), {1.0f, 0.55f, 0.2f, 1.0f}, 40.0f);
         ui.Text({screen.x * 0.5f, 110.0f}, "TAP TO PLAY", 52.0f, {1, 1, 1, 1}, {0.5f, 0.5f}, {0.6f, 0.25f, 0.05f, 1.0f},
                 3.0f);
 

@@ -48,6 +48,18 @@ const ComponentInfo* ComponentRegistry::Find(std::string_view name) const {
     return it == types_.end() ? nullptr : it->second.get();
 }
 
+bool ComponentRegistry::RequireOnRoot(std::string pathPrefix, std::string component, std::string kind) {
+    for (const RootRule& rule : rootRules_) {
+        if (rule.pathPrefix == pathPrefix) {
+            Log::Error("Templates under \"" + pathPrefix + "\" already need a " + rule.component +
+                       " on their root; the rule for " + component + " is ignored");
+            return false;
+        }
+    }
+    rootRules_.push_back({std::move(pathPrefix), std::move(component), std::move(kind)});
+    return true;
+}
+
 std::vector<const ComponentInfo*> ComponentRegistry::All() const {
     std::vector<const ComponentInfo*> all;
     all.reserve(types_.size());

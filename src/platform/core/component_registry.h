@@ -419,9 +419,22 @@ public:
     const ComponentInfo* Find(std::string_view name) const;
     std::vector<const ComponentInfo*> All() const;  // by name
 
+    // A template whose path starts with `pathPrefix` is refused unless its root object
+    // carries the component registered as `component`; `kind` names such templates in
+    // the error ("a stage template needs a StageManager component on its root"). A
+    // second rule for the same prefix is refused with an error line.
+    struct RootRule {
+        std::string pathPrefix;
+        std::string component;
+        std::string kind;
+    };
+    bool RequireOnRoot(std::string pathPrefix, std::string component, std::string kind);
+    const std::vector<RootRule>& RootRules() const { return rootRules_; }
+
 private:
     bool Add(std::unique_ptr<ComponentInfo> info);
     std::map<std::string, std::unique_ptr<ComponentInfo>, std::less<>> types_;
+    std::vector<RootRule> rootRules_;
 };
 
 namespace field_detail {

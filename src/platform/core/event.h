@@ -1,6 +1,6 @@
 #pragma once
 // Append-only callback lists. A class that raises an event usually constructs it with one
-// empty handler (Event<>::WithEmptyHandler), so that raising never depends on listeners;
+// empty handler (`Event<> e{kWithEmptyHandler}`), so that raising never depends on listeners;
 // the few that start empty say whether anyone listens through HasHandlers().
 #include <deque>
 #include <functional>

@@ -94,7 +94,7 @@ private:
     void ReadComponent(const Json& j);
     void RegisterId(const Json& j, bool component, size_t index);
     void ReadFields(const PendingFields& pending);
-    void CheckStageRoot();
+    void CheckRootRules();
 
     bool ReadValue(const Json& j, const TypeDesc& type, FieldValue& out);
     bool ReadInteger(const Json& j, const TypeDesc& type, FieldValue& out);
@@ -143,7 +143,7 @@ std::shared_ptr<const Template> Reader::Run(std::string_view text) {
     }
     ReadDocument(doc);
     for (const PendingFields& p : pending_) ReadFields(p);
-    if (errorCount_ == 0) CheckStageRoot();
+    if (errorCount_ == 0) CheckRootRules();
     if (errorCount_ > 0) return nullptr;
 
     for (size_t k = 0; k < components_.size(); ++k) {
@@ -343,15 +343,20 @@ void Reader::ReadFields(const PendingFields& pending) {
     path_.clear();
 }
 
-void Reader::CheckStageRoot() {
-    if (resourcePath_.rfind("Stages/", 0) != 0 || objects_.empty()) return;
+void Reader::CheckRootRules() {
+    if (objects_.empty()) return;
     const Template::ObjectNode& root = objects_.front();
-    for (size_t k = root.firstComponent; k < root.firstComponent + root.componentCount; ++k) {
-        if (components_[k].info && components_[k].info->name == "StageManager") return;
+    for (const ComponentRegistry::RootRule& rule : registry_.RootRules()) {
+        if (resourcePath_.rfind(rule.pathPrefix, 0) != 0) continue;
+        bool found = false;
+        for (size_t k = root.firstComponent; k < root.firstComponent + root.componentCount; ++k) {
+            found = found || (components_[k].info && components_[k].info->name == rule.component);
+        }
+        if (found) continue;
+        path_ = "/root";
+        Error("a " + rule.kind + " needs a " + rule.component + " component on its root");
+        path_.clear();
     }
-    path_ = "/root";
-    Error("a stage template needs a StageManager component on its root");
-    path_.clear();
 }
 
 bool Reader::ReadValue(const Json& j, const TypeDesc& type, FieldValue& out) {

@@ -1,5 +1,6 @@
 #include "platform/core/transform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/game_object.h"
@@ -50,6 +51,12 @@ glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);
     return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+glm::quat Nlerp(const glm::quat& from, glm::quat to, float factor) {
+    factor = std::clamp(factor, 0.0f, 1.0f);
+    if (glm::dot(from, to) < 0.0f) to = -to;
+    return glm::normalize(from * (1.0f - factor) + to * factor);
 }
 
 Transform* Transform::Parent() const {

@@ -75,5 +75,8 @@ private:
 glm::quat EulerToQuat(const glm::vec3& degrees);
 glm::vec3 QuatToEuler(const glm::quat& q);  // each angle in [0, 360)
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = glm::vec3(0, 1, 0));
+// Quaternion lerp along the shorter way, renormalised, with the factor clamped to 0..1:
+// the blend for easing one heading toward another a little each frame.
+glm::quat Nlerp(const glm::quat& from, glm::quat to, float factor);
 
 }  // namespace herd

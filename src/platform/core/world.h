@@ -19,6 +19,9 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
@@ -62,6 +65,14 @@ public:
     virtual ~PhysicsSystem() = default;
     virtual void Simulate(float fixedDeltaTime) = 0;
     virtual void DispatchContacts() = 0;
+    // Where the object stands `alpha` of the way (0..1) from the previous physics step to
+    // the last one, when a body the physics moves drives it; false to draw it where its
+    // transform says. Drawing asks, so motion stays smooth when frames and steps do not
+    // line up.
+    virtual bool InterpolatedPose(const GameObject& /*object*/, float /*alpha*/, glm::vec3& /*position*/,
+                                  glm::quat& /*rotation*/) const {
+        return false;
+    }
 };
 
 // Engine parts a world owns beside its objects (the physics scene). They are destroyed

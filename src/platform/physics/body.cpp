@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/physics/world_state.h"
 
 namespace herd {
@@ -14,14 +15,14 @@ constexpr float kAngularDamping = 0.05f;
 
 float CheckedMass(float mass, std::string_view what) {
     if (std::isfinite(mass) && mass > 0.0f) return mass;
-    Log::Error(std::string("PhysicsWorld::") + std::string(what) + ": mass " + Number(mass) +
+    Log::Error(std::string("PhysicsWorld::") + std::string(what) + ": mass " + NumberText(mass) +
                " must be a positive number; using 1");
     return 1.0f;
 }
 
 float CheckedDrag(float drag, std::string_view what) {
     if (std::isfinite(drag) && drag >= 0.0f) return drag;
-    Log::Error(std::string("PhysicsWorld::") + std::string(what) + ": drag " + Number(drag) +
+    Log::Error(std::string("PhysicsWorld::") + std::string(what) + ": drag " + NumberText(drag) +
                " must be finite and not negative; using 0");
     return 0.0f;
 }

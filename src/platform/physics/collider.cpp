@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/physics/world_state.h"
 
 namespace herd {
@@ -56,35 +57,35 @@ bool Finite(glm::vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && st
 void Sanitise(ColliderDesc& d) {
     const ColliderDesc fallback;
     if (!Finite(d.size) || d.size.x < 0 || d.size.y < 0 || d.size.z < 0) {
-        Log::Error("PhysicsWorld::CreateCollider: box size " + Text(d.size) +
+        Log::Error("PhysicsWorld::CreateCollider: box size " + NumberText(d.size) +
                    " must be finite and not negative; using (1, 1, 1)");
         d.size = fallback.size;
     }
     if (!std::isfinite(d.radius) || d.radius < 0) {
-        Log::Error("PhysicsWorld::CreateCollider: radius " + Number(d.radius) +
+        Log::Error("PhysicsWorld::CreateCollider: radius " + NumberText(d.radius) +
                    " must be finite and not negative; using 0.5");
         d.radius = fallback.radius;
     }
     if (!std::isfinite(d.height) || d.height < 0) {
-        Log::Error("PhysicsWorld::CreateCollider: capsule height " + Number(d.height) +
+        Log::Error("PhysicsWorld::CreateCollider: capsule height " + NumberText(d.height) +
                    " must be finite and not negative; using 2");
         d.height = fallback.height;
     }
     if (!Finite(d.centre)) {
-        Log::Error("PhysicsWorld::CreateCollider: centre " + Text(d.centre) + " is not finite; using 0");
+        Log::Error("PhysicsWorld::CreateCollider: centre " + NumberText(d.centre) + " is not finite; using 0");
         d.centre = glm::vec3(0.0f);
     }
     if (!Finite(d.scale)) {
-        Log::Error("PhysicsWorld::CreateCollider: scale " + Text(d.scale) + " is not finite; using 1");
+        Log::Error("PhysicsWorld::CreateCollider: scale " + NumberText(d.scale) + " is not finite; using 1");
         d.scale = glm::vec3(1.0f);
     }
     if (!std::isfinite(d.friction) || d.friction < 0) {
-        Log::Error("PhysicsWorld::CreateCollider: friction " + Number(d.friction) +
+        Log::Error("PhysicsWorld::CreateCollider: friction " + NumberText(d.friction) +
                    " must be finite and not negative; using 0");
         d.friction = 0;
     }
     if (!std::isfinite(d.bounciness) || d.bounciness < 0) {
-        Log::Error("PhysicsWorld::CreateCollider: bounciness " + Number(d.bounciness) +
+        Log::Error("PhysicsWorld::CreateCollider: bounciness " + NumberText(d.bounciness) +
                    " must be finite and not negative; using 0");
         d.bounciness = 0;
     }
@@ -288,7 +289,7 @@ void PhysicsWorld::SetColliderScale(ColliderId id, glm::vec3 scale) {
     ColliderRecord* c = impl_->Find(id, "SetColliderScale");
     if (!c) return;
     if (!Finite(scale)) {
-        Log::Error("PhysicsWorld::SetColliderScale: scale " + Text(scale) + " is not finite; ignored");
+        Log::Error("PhysicsWorld::SetColliderScale: scale " + NumberText(scale) + " is not finite; ignored");
         return;
     }
     c->desc.scale = scale;
@@ -300,8 +301,8 @@ void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float boun
     ColliderRecord* c = impl_->Find(id, "SetColliderMaterial");
     if (!c) return;
     if (!std::isfinite(friction) || friction < 0 || !std::isfinite(bounciness) || bounciness < 0) {
-        Log::Error("PhysicsWorld::SetColliderMaterial: friction " + Number(friction) +
-                   " and bounciness " + Number(bounciness) +
+        Log::Error("PhysicsWorld::SetColliderMaterial: friction " + NumberText(friction) +
+                   " and bounciness " + NumberText(bounciness) +
                    " must be finite and not negative; ignored");
         return;
     }

@@ -1,13 +1,12 @@
 #include "platform/physics/colliders.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/core/component_registry.h"
 #include "platform/core/game_object.h"
+#include "platform/core/number_text.h"
 #include "platform/core/world.h"
 #include "platform/physics/scene_physics.h"
-#include "platform/physics/world_state.h"
 
 namespace herd {
 
@@ -51,7 +50,7 @@ Collider::ShapeSize BoxCollider::ScaledShape(glm::vec3 lossyScale) const {
 }
 
 std::string BoxCollider::ShapeProblem() const {
-    return Sound(size) ? std::string() : Problem("size", Text(size), "(1, 1, 1)");
+    return Sound(size) ? std::string() : Problem("size", NumberText(size), "(1, 1, 1)");
 }
 
 Collider::ShapeSize SphereCollider::ScaledShape(glm::vec3 lossyScale) const {
@@ -60,7 +59,7 @@ Collider::ShapeSize SphereCollider::ScaledShape(glm::vec3 lossyScale) const {
 }
 
 std::string SphereCollider::ShapeProblem() const {
-    return Sound(radius) ? std::string() : Problem("radius", Number(radius), "0.5");
+    return Sound(radius) ? std::string() : Problem("radius", NumberText(radius), "0.5");
 }
 
 Collider::ShapeSize CapsuleCollider::ScaledShape(glm::vec3 s) const {
@@ -83,8 +82,8 @@ Collider::ShapeSize CapsuleCollider::ScaledShape(glm::vec3 s) const {
 
 std::string CapsuleCollider::ShapeProblem() const {
     std::string problem;
-    if (!Sound(radius)) problem = Problem("radius", Number(radius), "0.5");
-    if (!Sound(height)) problem += (problem.empty() ? "" : "; ") + Problem("height", Number(height), "2");
+    if (!Sound(radius)) problem = Problem("radius", NumberText(radius), "0.5");
+    if (!Sound(height)) problem += (problem.empty() ? "" : "; ") + Problem("height", NumberText(height), "2");
     return problem;
 }
 

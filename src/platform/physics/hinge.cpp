@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/physics/world_state.h"
 
 namespace herd {
@@ -41,8 +42,8 @@ JointId PhysicsWorld::CreateHinge(const HingeDesc& desc) {
         d.axis /= axisLength;
     }
     if (!(d.minAngle <= d.maxAngle) || d.minAngle < -180 || d.maxAngle > 180) {
-        Log::Error("PhysicsWorld::CreateHinge: angle limits " + Number(d.minAngle) + ".." +
-                   Number(d.maxAngle) + " must be ordered within -180..180; using -90..90");
+        Log::Error("PhysicsWorld::CreateHinge: angle limits " + NumberText(d.minAngle) + ".." +
+                   NumberText(d.maxAngle) + " must be ordered within -180..180; using -90..90");
         d.minAngle = -90;
         d.maxAngle = 90;
     }

@@ -1,10 +1,10 @@
 #include "platform/physics/physics_world.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/physics/world_state.h"
 
 namespace herd {
@@ -25,19 +25,6 @@ Record* FindIn(std::vector<Record>& records, Id id, std::string_view what, const
 }
 
 }  // namespace
-
-std::string Number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
-std::string Text(glm::vec3 v) {
-    char text[96];
-    std::snprintf(text, sizeof text, "(%g, %g, %g)", static_cast<double>(v.x), static_cast<double>(v.y),
-                  static_cast<double>(v.z));
-    return text;
-}
 
 PhysicsWorld::Impl::Impl() {
     world.setGravity(btVector3(0, -kGravity, 0));
@@ -96,7 +83,7 @@ void PhysicsWorld::Step(float dt) {
     w.events.clear();
     if (!(dt > 0.0f) || !std::isfinite(dt)) {
         Log::Error("PhysicsWorld::Step: the time step must be a positive number of seconds, got " +
-                   Number(dt));
+                   NumberText(dt));
         return;
     }
     for (uint32_t i = 1; i < w.bodies.size(); ++i) {

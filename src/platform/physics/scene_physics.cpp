@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 #include <string>
 #include <tuple>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/physics/colliders.h"
 #include "platform/physics/hinge_joint.h"
 #include "platform/physics/physics.h"
@@ -27,18 +27,12 @@ bool Same(const Pose& a, const Pose& b) { return a.position == b.position && a.r
 
 std::string Owner(const Component& c) { return c.Type().name + " on " + c.GetGameObject().Name(); }
 
-std::string Text(float value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
-    return text;
-}
-
 // The value, or the fallback with an error line naming the component and the field.
 float Checked(float value, bool sound, const Component& owner, const char* field, const char* rule,
               float fallback) {
     if (sound) return value;
-    Log::Error(Owner(owner) + ": " + field + " " + Text(value) + " must be " + rule + "; using " +
-               Text(fallback));
+    Log::Error(Owner(owner) + ": " + field + " " + NumberText(value) + " must be " + rule + "; using " +
+               NumberText(fallback));
     return fallback;
 }
 
@@ -104,6 +98,18 @@ ScenePhysics& ScenePhysics::For(World& world) {
 }
 
 ScenePhysics* ScenePhysics::Find(const World& world) { return world.FindService<ScenePhysics>(); }
+
+bool ScenePhysics::InterpolatedPose(const GameObject& object, float alpha, glm::vec3& position,
+                                    glm::quat& rotation) const {
+    const Rigidbody* body = object.GetComponent<Rigidbody>();
+    if (!body || body->isKinematic || !body->IsActiveAndEnabled()) return false;
+    const Pose after = body->InterpolatedPose(1.0f);
+    if (glm::distance(after.position, object.GetTransform().Position()) > 1e-4f) return false;
+    const Pose pose = body->InterpolatedPose(alpha);
+    position = pose.position;
+    rotation = pose.rotation;
+    return true;
+}
 
 Collider* ScenePhysics::ColliderOf(ColliderId id) const {
     if (id.index >= owners_.size()) return nullptr;

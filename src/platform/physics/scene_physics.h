@@ -46,6 +46,10 @@ public:
 
     void Simulate(float fixedDeltaTime) override;
     void DispatchContacts() override;
+    // A dynamic body is drawn between its last two steps; one whose transform was written
+    // since (teleported, or moved by game code) is drawn where it was put.
+    bool InterpolatedPose(const GameObject& object, float alpha, glm::vec3& position,
+                          glm::quat& rotation) const override;
 
     // Brings the physics world up to date with the scene now.
     void Sync();

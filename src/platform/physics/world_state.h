@@ -186,10 +186,6 @@ void ReleaseSlot(std::vector<Record>& records, std::vector<uint32_t>& freeSlots,
     freeSlots.push_back(slot);
 }
 
-// Numbers as error lines show them: "0.5", "(1, -2, 1)".
-std::string Number(float value);
-std::string Text(glm::vec3 v);
-
 // A unit rotation and finite numbers, or the identity with an error line naming `what`.
 Pose NormalisedPose(const Pose& pose, std::string_view what);
 

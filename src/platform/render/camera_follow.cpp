@@ -8,26 +8,26 @@
 
 namespace herd {
 
-glm::vec3 HerdCameraFollow::Goal() const {
+glm::vec3 CameraFollow::Goal() const {
     glm::vec3 p = target->GetTransform().Position();
     p.x *= followSideways;
     return p + focusOffset;
 }
 
-void HerdCameraFollow::Place() {
+void CameraFollow::Place() {
     const glm::quat rotation = EulerToQuat({pitch, yaw, 0.0f});
     const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
     GetTransform().SetPositionAndRotation(focus_ - forward * distance, rotation);
 }
 
-void HerdCameraFollow::SnapToTarget() {
+void CameraFollow::SnapToTarget() {
     if (!target) return;
     focus_ = Goal();
     hasFocus_ = true;
     Place();
 }
 
-void HerdCameraFollow::Update() {
+void CameraFollow::Update() {
     if (!target) return;
     if (!hasFocus_) {
         SnapToTarget();
@@ -39,14 +39,14 @@ void HerdCameraFollow::Update() {
     Place();
 }
 
-HERD_COMPONENT(HerdCameraFollow) {
-    r.Field("target", &HerdCameraFollow::target);
-    r.Field("pitch", &HerdCameraFollow::pitch);
-    r.Field("yaw", &HerdCameraFollow::yaw);
-    r.Field("distance", &HerdCameraFollow::distance);
-    r.Field("focusOffset", &HerdCameraFollow::focusOffset);
-    r.Field("damping", &HerdCameraFollow::damping);
-    r.Field("followSideways", &HerdCameraFollow::followSideways);
+HERD_COMPONENT(CameraFollow) {
+    r.Field("target", &CameraFollow::target);
+    r.Field("pitch", &CameraFollow::pitch);
+    r.Field("yaw", &CameraFollow::yaw);
+    r.Field("distance", &CameraFollow::distance);
+    r.Field("focusOffset", &CameraFollow::focusOffset);
+    r.Field("damping", &CameraFollow::damping);
+    r.Field("followSideways", &CameraFollow::followSideways);
 }
 
 }  // namespace herd

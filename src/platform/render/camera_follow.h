@@ -15,7 +15,7 @@ namespace herd {
 
 class GameObject;
 
-class HerdCameraFollow : public Component {
+class CameraFollow : public Component {
 public:
     Ref<GameObject> target;
     float pitch = 55.0f;     // degrees below the horizon

@@ -43,45 +43,36 @@ glm::vec4 WithLook(glm::vec4 color, ButtonLook look) {
     return color;
 }
 
-UiRect ToUi(const Rect& r) { return {r.min, r.max}; }
-
-UiRect Offset(const UiRect& r, glm::vec2 d) { return {r.min + d, r.max + d}; }
+Rect Offset(const Rect& r, glm::vec2 d) { return {r.min + d, r.max + d}; }
 
 // The four copies an outline draws behind its graphic.
 constexpr glm::vec2 kOutlineDirections[4] = {{1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
-UiFillSpec FillOf(const InterfaceDrawCommand& c) {
-    UiFillSpec f;
-    f.amount = std::clamp(c.fillAmount, 0.0f, 1.0f);
-    f.origin = static_cast<UiFillOrigin>(c.fillOrigin);
-    f.clockwise = c.fillClockwise;
-    switch (c.fillMethod) {
+Fill FillOf(const InterfaceDrawCommand& c) {
+    Fill f = c.fill;
+    f.amount = std::clamp(f.amount, 0.0f, 1.0f);
+    switch (f.method) {
         case FillMethod::None:
-            f.method = UiFill::Horizontal;
             f.amount = 1.0f;
-            f.origin = UiFillOrigin::Left;
             break;
         case FillMethod::Horizontal:
-            f.method = UiFill::Horizontal;
-            if (f.origin != UiFillOrigin::Right) f.origin = UiFillOrigin::Left;
+            if (f.origin != FillOrigin::Right) f.origin = FillOrigin::Left;
             break;
         case FillMethod::Vertical:
-            f.method = UiFill::Vertical;
-            if (f.origin != UiFillOrigin::Top) f.origin = UiFillOrigin::Bottom;
+            if (f.origin != FillOrigin::Top) f.origin = FillOrigin::Bottom;
             break;
         case FillMethod::Radial360:
-            f.method = UiFill::Radial;
             break;
     }
     return f;
 }
 
-void DrawShape(UiDrawList& out, const UiRect& rect, const glm::vec4& color, const UiFillSpec& fill, SpriteShape shape) {
+void DrawShape(ShapeDrawList& out, const Rect& rect, const glm::vec4& color, const Fill& fill, SpriteShape shape) {
     const glm::vec2 size = rect.Size();
     const float shortSide = std::min(size.x, size.y);
     if (fill.amount <= 0.0f || shortSide <= 0.0f) return;
-    if (shape == SpriteShape::Circle && fill.method == UiFill::Radial && std::abs(size.x - size.y) < 0.5f &&
-        fill.origin == UiFillOrigin::Top && fill.clockwise) {
+    if (shape == SpriteShape::Circle && fill.method == FillMethod::Radial360 && std::abs(size.x - size.y) < 0.5f &&
+        fill.origin == FillOrigin::Top && fill.clockwise) {
         out.FillCircle(rect.Center(), 0.5f * shortSide, color, fill.amount);
         return;
     }
@@ -100,23 +91,23 @@ void DrawShape(UiDrawList& out, const UiRect& rect, const glm::vec4& color, cons
     out.FillImage(rect, color, fill, corner);
 }
 
-void DrawImage(const InterfaceDrawCommand& c, std::string_view sprite, UiDrawList& out) {
-    UiRect rect = ToUi(c.rect);
+void DrawImage(const InterfaceDrawCommand& c, std::string_view sprite, ShapeDrawList& out) {
+    Rect rect = c.rect;
     if (c.preserveAspect) {
         // Sprites are square shapes, so keeping the aspect fits a square in the box.
         const float side = std::min(rect.Size().x, rect.Size().y);
-        rect = UiRect::FromCenter(rect.Center(), glm::vec2(side));
+        rect = Rect::FromCenter(rect.Center(), glm::vec2(side));
     }
     const SpriteShape shape = SpriteShapeOf(sprite);
-    const UiFillSpec fill = FillOf(c);
+    const Fill fill = FillOf(c);
     if (c.outline && c.outlineColor.a > 0.0f) {
         for (glm::vec2 d : kOutlineDirections) DrawShape(out, Offset(rect, d * glm::abs(c.outlineDistance)), c.outlineColor, fill, shape);
     }
     DrawShape(out, rect, WithLook(c.color, c.buttonLook), fill, shape);
 }
 
-void DrawRawImage(const InterfaceDrawCommand& c, UiDrawList& out) {
-    const UiRect rect = ToUi(c.rect);
+void DrawRawImage(const InterfaceDrawCommand& c, ShapeDrawList& out) {
+    const Rect rect = c.rect;
     const glm::vec2 size = rect.Size();
     if (size.x <= 0.0f || size.y <= 0.0f) return;
     const glm::vec4 color = WithLook(c.color, c.buttonLook);
@@ -135,9 +126,9 @@ void DrawRawImage(const InterfaceDrawCommand& c, UiDrawList& out) {
     out.PopClip();
 }
 
-void DrawText(const InterfaceDrawCommand& c, std::string_view text, UiDrawList& out) {
+void DrawText(const InterfaceDrawCommand& c, std::string_view text, ShapeDrawList& out) {
     if (text.empty() || c.fontSize <= 0.0f) return;
-    const UiRect rect = ToUi(c.rect);
+    const Rect rect = c.rect;
     const int a = static_cast<int>(c.alignment);
     const int column = a % 3;  // left, centre, right
     const int row = a / 3;     // upper, middle, lower
@@ -167,7 +158,7 @@ SpriteShape SpriteShapeOf(std::string_view sprite) {
     return SpriteShape::Rect;
 }
 
-void DrawInterface(const InterfaceDrawList& interface, UiDrawList& out) {
+void DrawInterface(const InterfaceDrawList& interface, ShapeDrawList& out) {
     for (const InterfaceDrawCommand& c : interface.Commands()) {
         switch (c.kind) {
             case DrawKind::Image:

@@ -7,8 +7,8 @@
 // follow the texture rectangle, so scrolling one shows movement. Rotations are not drawn.
 #include <string_view>
 
-#include "platform/render/ui_draw_list.h"
-#include "platform/ui/ui_draw_list.h"
+#include "platform/render/shape_draw_list.h"
+#include "platform/ui/interface_draw_list.h"
 
 namespace herd {
 
@@ -24,6 +24,6 @@ enum class SpriteShape {
 SpriteShape SpriteShapeOf(std::string_view sprite);
 
 // Appends the interface to `out` (which is not cleared).
-void DrawInterface(const InterfaceDrawList& interface, UiDrawList& out);
+void DrawInterface(const InterfaceDrawList& interface, ShapeDrawList& out);
 
 }  // namespace herd

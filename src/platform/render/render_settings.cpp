@@ -1,7 +1,7 @@
 #include "platform/render/render_settings.h"
 
 #include "platform/core/world.h"
-#include "platform/ui/world_service.h"
+#include "platform/core/world_component.h"
 
 namespace herd {
 namespace {
@@ -13,7 +13,7 @@ Ref<RenderSettings>& Cache() {
 
 }  // namespace
 
-RenderSettings& RenderSettings::Of(World& world) { return EnsureWorldService(world, Cache(), "RenderSettings"); }
+RenderSettings& RenderSettings::Of(World& world) { return EnsureWorldComponent(world, Cache(), "RenderSettings"); }
 
 const RenderSettings* RenderSettings::Find(const World& world) {
     if (RenderSettings* live = Cache().Get(); live && &live->GetWorld() == &world && !live->IsDestroyed()) {

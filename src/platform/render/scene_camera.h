@@ -2,7 +2,7 @@
 // The camera the scene is drawn from, and virtual cameras that take it over.
 //
 // SceneCamera sits on the object whose transform places the view (a follow component
-// such as HerdCameraFollow, or game code, moves it). While a VirtualCamera is shown (its
+// such as CameraFollow, or game code, moves it). While a VirtualCamera is shown (its
 // object active, the component enabled), the one with the highest priority takes the
 // view over; among equal priorities the one shown last wins. Each change of the camera
 // in charge, to a virtual camera or back to the scene camera, blends over `blendTime`

@@ -16,11 +16,6 @@
 namespace herd {
 namespace {
 
-SceneWalk::PoseSource& Source() {
-    static SceneWalk::PoseSource source = nullptr;
-    return source;
-}
-
 glm::mat4 LocalMatrix(const Transform& t) {
     glm::mat4 m = glm::mat4_cast(t.LocalRotation());
     const glm::vec3& s = t.LocalScale();
@@ -39,16 +34,13 @@ glm::mat4 RigidMatrix(const glm::vec3& position, const glm::quat& rotation) {
 
 }  // namespace
 
-void SceneWalk::SetPoseSource(PoseSource source) { Source() = source; }
-SceneWalk::PoseSource SceneWalk::GetPoseSource() { return Source(); }
-
 bool SceneWalk::Collect(World& world, SceneDrawList& out) {
     out.Clear();
     const TimeState& time = world.Time();
     alpha_ = time.fixedDeltaTime > 0.0f
                  ? std::clamp(static_cast<float>((time.time - time.fixedTime) / time.fixedDeltaTime), 0.0f, 1.0f)
                  : 1.0f;
-    source_ = Source();
+    physics_ = world.Physics();
 
     bool hasCamera = false;
     if (SceneCamera* camera = SceneCamera::Main(world)) {
@@ -83,7 +75,7 @@ void SceneWalk::Visit(const GameObject& object, const glm::mat4& parentWorld, co
     glm::mat4 own(1.0f);
     glm::vec3 position;
     glm::quat rotation;
-    if (source_ && source_(object, alpha_, position, rotation)) {
+    if (physics_ && physics_->InterpolatedPose(object, alpha_, position, rotation)) {
         own = RigidMatrix(position, rotation) * glm::inverse(RigidMatrix(glm::vec3(world[3]), transform.Rotation()));
         correction = &own;
     }

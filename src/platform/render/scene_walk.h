@@ -6,9 +6,9 @@
 // particle effects, trails and sight sectors. Inactive objects and everything below them
 // are skipped. Once the lists have grown, a frame allocates nothing.
 //
-// Bodies moved by physics are drawn between their last two physics steps when a pose
-// source is installed (the application installs one for rigid bodies), so motion stays
-// smooth when frames and physics steps do not line up.
+// Bodies moved by physics are drawn between their last two physics steps, where the
+// world's physics system says they stand (PhysicsSystem::InterpolatedPose), so motion
+// stays smooth when frames and physics steps do not line up.
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -18,16 +18,11 @@ namespace herd {
 
 class Animator;
 class GameObject;
+class PhysicsSystem;
 class World;
 
 class SceneWalk {
 public:
-    // Where the object stands at `alpha` (0: the previous physics step, 1: the last one)
-    // if a physics body drives it; false to draw the object where its transform says.
-    using PoseSource = bool (*)(const GameObject& object, float alpha, glm::vec3& position, glm::quat& rotation);
-    static void SetPoseSource(PoseSource source);
-    static PoseSource GetPoseSource();
-
     // Replaces out's entries, camera, sky and lighting. False when the world has no
     // scene camera (the camera is left as it was).
     bool Collect(World& world, SceneDrawList& out);
@@ -38,7 +33,7 @@ private:
 
     float alpha_ = 1.0f;
     float ground_ = 0.0f;
-    PoseSource source_ = nullptr;
+    const PhysicsSystem* physics_ = nullptr;
 };
 
 }  // namespace herd

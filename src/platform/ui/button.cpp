@@ -31,4 +31,6 @@ void Button::OnDisable() {
     over_ = false;
 }
 
+HERD_COMPONENT(Button) { r.Field("interactable", &Button::interactable_); }
+
 }  // namespace herd

@@ -4,9 +4,10 @@
 // button's look: pressed while held with the pointer over it, disabled while not
 // interactable.
 #include "platform/core/component.h"
+#include "platform/core/component_registry.h"
 #include "platform/core/event.h"
+#include "platform/ui/interface_draw_list.h"
 #include "platform/ui/pointer_handler.h"
-#include "platform/ui/ui_draw_list.h"
 
 namespace herd {
 
@@ -31,7 +32,7 @@ public:
     void OnDisable() override;
 
 private:
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(Button);
     bool interactable_ = true;
     bool held_ = false;
     bool over_ = false;

@@ -1,11 +1,11 @@
 #include "platform/ui/canvas.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/core/world.h"
 #include "platform/ui/interface_event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -13,12 +13,6 @@
 namespace herd {
 
 namespace {
-
-std::string Number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
-    return text;
-}
 
 Canvas::WorldToScreenFunction& Projection() {
     static Canvas::WorldToScreenFunction projection;
@@ -32,8 +26,8 @@ void Canvas::Awake() { InterfaceEventSystem::Ensure(GetWorld()); }
 void Canvas::SetReferenceResolution(glm::vec2 resolution) {
     if (!(resolution.x > 0.0f && resolution.y > 0.0f)) {
         Log::Error("Canvas " + GetGameObject().Name() + ": reference resolution must be positive, got " +
-                   Number(resolution.x) + " x " + Number(resolution.y) + "; kept " + Number(referenceResolution_.x) +
-                   " x " + Number(referenceResolution_.y));
+                   NumberText(resolution.x) + " x " + NumberText(resolution.y) + "; kept " + NumberText(referenceResolution_.x) +
+                   " x " + NumberText(referenceResolution_.y));
         return;
     }
     referenceResolution_ = resolution;
@@ -79,5 +73,15 @@ void Canvas::CollectInDrawOrder(const World& world, std::vector<Canvas*>& out) {
         out[j] = c;
     }
 }
+
+// Template fields.
+
+HERD_COMPONENT(Canvas) {
+    r.Field("referenceResolution", &Canvas::referenceResolution_);
+    r.Field("matchWidthOrHeight", &Canvas::match_);
+    r.Field("sortOrder", &Canvas::sortOrder_);
+}
+
+HERD_COMPONENT(CanvasGroup) { r.Field("alpha", &CanvasGroup::alpha_); }
 
 }  // namespace herd

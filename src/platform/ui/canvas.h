@@ -15,6 +15,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_registry.h"
 
 namespace herd {
 
@@ -59,7 +60,7 @@ public:
 
 private:
     friend class RectTransform;
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(Canvas);
     glm::vec2 referenceResolution_{720.0f, 1280.0f};
     float match_ = 0.5f;
     int sortOrder_ = 0;
@@ -73,7 +74,7 @@ public:
     void SetAlpha(float alpha) { alpha_ = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha); }
 
 private:
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(CanvasGroup);
     float alpha_ = 1.0f;
 };
 

@@ -7,8 +7,9 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_registry.h"
+#include "platform/ui/interface_draw_list.h"
 #include "platform/ui/rect.h"
-#include "platform/ui/ui_draw_list.h"
 
 namespace herd {
 
@@ -17,8 +18,14 @@ public:
     const glm::vec4& Color() const { return color_; }
     void SetColor(const glm::vec4& color) { color_ = color; }
 
+protected:
+    // The field every graphic's template block lists.
+    template <class G>
+    static void DescribeGraphic(Fields<G>& r) {
+        r.Field("color", &Graphic::color_);
+    }
+
 private:
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
     glm::vec4 color_{1.0f};
 };
 
@@ -41,7 +48,7 @@ public:
     void SetPreserveAspect(bool preserve) { preserveAspect_ = preserve; }
 
 private:
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(Image);
     std::string sprite_;
     FillMethod fillMethod_ = FillMethod::None;
     FillOrigin fillOrigin_ = FillOrigin::Left;
@@ -59,7 +66,7 @@ public:
     void SetUvRect(const Rect& uv) { uvRect_ = uv; }
 
 private:
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(RawImage);
     std::string texture_;
     Rect uvRect_{{0.0f, 0.0f}, {1.0f, 1.0f}};
 };
@@ -77,7 +84,7 @@ public:
     void SetBold(bool bold) { bold_ = bold; }
 
 private:
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(Text);
     std::string text_;
     int fontSize_ = 32;
     TextAlignment alignment_ = TextAlignment::MiddleCenter;
@@ -94,7 +101,7 @@ public:
     void SetEffectDistance(glm::vec2 distance) { distance_ = distance; }
 
 private:
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(Outline);
     glm::vec4 color_{0.0f, 0.0f, 0.0f, 0.5f};
     glm::vec2 distance_{1.0f, -1.0f};
 };

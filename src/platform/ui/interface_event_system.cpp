@@ -2,10 +2,10 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/core/world_component.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/element_parts.h"
 #include "platform/ui/element_walk.h"
-#include "platform/ui/world_service.h"
 
 namespace herd {
 
@@ -53,7 +53,7 @@ void Deliver(GameObject& object, Call call) {
 
 InterfaceEventSystem& InterfaceEventSystem::Ensure(World& world) {
     static Ref<InterfaceEventSystem> cache;
-    return EnsureWorldService(world, cache, "InterfaceEventSystem");
+    return EnsureWorldComponent(world, cache, "InterfaceEventSystem");
 }
 
 void InterfaceEventSystem::Awake() { GetWorld().GetInput().SetRouter(this); }

@@ -10,6 +10,7 @@ struct Rect {
     glm::vec2 max{0.0f};
 
     static Rect FromPositionSize(glm::vec2 position, glm::vec2 size) { return {position, position + size}; }
+    static Rect FromCenter(glm::vec2 centre, glm::vec2 size) { return {centre - 0.5f * size, centre + 0.5f * size}; }
     glm::vec2 Size() const { return max - min; }
     glm::vec2 Center() const { return 0.5f * (min + max); }
     float Width() const { return max.x - min.x; }

@@ -214,4 +214,15 @@ bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
     return frame.LocalRect().Contains(frame.ScreenToLocal(screen));
 }
 
+// Template fields. "anchoredPosition" is applied in the creation step, once the parent
+// chain exists, so that it follows the anchors like a placement made in code.
+HERD_COMPONENT(RectTransform) {
+    r.Field("anchorMin", &RectTransform::anchorMin_);
+    r.Field("anchorMax", &RectTransform::anchorMax_);
+    r.Field("pivot", &RectTransform::pivot_);
+    r.Field("sizeDelta", &RectTransform::sizeDelta_);
+    r.Field("anchoredPosition", &RectTransform::templateAnchoredPosition_);
+    r.Field("raycastTarget", &RectTransform::raycastTarget_);
+}
+
 }  // namespace herd

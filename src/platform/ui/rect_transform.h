@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/component_registry.h"
 #include "platform/ui/rect.h"
 
 namespace herd {
@@ -65,7 +66,7 @@ public:
 private:
     friend class ElementWalk;
     friend class Canvas;
-    friend struct InterfaceComponentFields;  // template fields (interface_components.cpp)
+    HERD_FIELD_ACCESS(RectTransform);
 
     // The parent's size and pivot: all a child's placement depends on.
     struct ParentLayout {

@@ -1,16 +1,16 @@
 #include "platform/ui/tween.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/core/world.h"
+#include "platform/core/world_component.h"
 #include "platform/ui/graphics.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/world_service.h"
 
 namespace herd {
 
@@ -19,12 +19,6 @@ namespace {
 // Frame times are floats summed in doubles: "done" allows for the rounding of both.
 constexpr double kEpsilon = 1e-6;
 constexpr double kForever = 1e9;
-
-std::string Number(float value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", value);
-    return text;
-}
 
 }  // namespace
 
@@ -248,7 +242,7 @@ TweenRunner::TweenRunner() {
     free_.reserve(64);
 }
 
-TweenRunner& TweenRunner::Ensure(World& world) { return EnsureWorldService(world, cache_, "TweenRunner"); }
+TweenRunner& TweenRunner::Ensure(World& world) { return EnsureWorldComponent(world, cache_, "TweenRunner"); }
 
 TweenRunner* TweenRunner::Find() {
     if (!World::HasCurrent()) return nullptr;
@@ -292,7 +286,7 @@ TweenRunner::Record* TweenRunner::Resolve(const Tween& tween) {
 
 Tween TweenRunner::Create(Kind kind, float duration) {
     if (!(duration >= 0.0f)) {
-        Log::Error("Tween: duration must be zero or more, got " + Number(duration) + "; using 0");
+        Log::Error("Tween: duration must be zero or more, got " + NumberText(duration) + "; using 0");
         duration = 0.0f;
     }
     uint32_t index;

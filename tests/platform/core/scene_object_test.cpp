@@ -79,6 +79,25 @@ struct Other : Component {
     Ref<Derived> derived;
 };
 
+TEST(RotationBlend, NlerpTakesTheShorterWayAndClampsItsFactor) {
+    const glm::quat ahead = EulerToQuat({0, 0, 0});
+    const glm::quat right = EulerToQuat({0, 90, 0});
+    struct Case {
+        glm::quat to;  // the same heading either sign
+        float factor;
+        float yaw;  // degrees, of the forward the blend gives
+    };
+    const Case cases[] = {
+        {right, 0.5f, 45.0f}, {-right, 0.5f, 45.0f}, {right, 2.0f, 90.0f}, {right, -1.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        const glm::quat q = Nlerp(ahead, c.to, c.factor);
+        EXPECT_NEAR(glm::length(q), 1.0f, 1e-5f);
+        const glm::vec3 f = q * glm::vec3(0, 0, 1);
+        EXPECT_NEAR(glm::degrees(std::atan2(f.x, f.z)), c.yaw, 1e-3f) << c.factor;
+    }
+}
+
 TEST_F(SceneObjectTest, FindingComponentsIncludesDerivedTypesAndSkipsInactive) {
     GameObject& root = Make("root");
     GameObject& child = Make("child", &root);

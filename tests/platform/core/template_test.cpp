@@ -139,6 +139,7 @@ protected:
         });
         // A test's own stage type may take the name the game's stage type has.
         registry_.Register<FakeStage>("StageManager", [](Fields<FakeStage>&) {});
+        registry_.RequireOnRoot("Stages/", "StageManager", "stage template");
 
         std::string pattern = (fs::temp_directory_path() / "herd-templates-XXXXXX").string();
         if (mkdtemp(pattern.data())) root_ = pattern;
@@ -485,9 +486,17 @@ TEST_F(TemplateTest, StageTemplatesNeedAStageComponentOnTheRoot) {
     EXPECT_TRUE(Text(noStage, "Props/Crate")) << "the rule is for stages only";
     EXPECT_TRUE(Text(stage, "Stages/Stage_001"));
 
-    // The rule goes by registered name: the global registry has no test stage type.
-    Resources global(ComponentRegistry::Global(), root_.string());
-    EXPECT_EQ(global.LoadText(stage, "inline.json", "Stages/Stage_001").status, LoadStatus::Invalid);
+    // The rule belongs to the registry that was told it.
+    ComponentRegistry bare;
+    bare.Register<Base>("Base", [](Fields<Base>&) {});
+    Resources plain(bare, root_.string());
+    EXPECT_TRUE(plain.LoadText(R"({"root": {"components": [{"type": "Base"}]}})", "inline.json", "Stages/Stage_001"))
+        << "no rule told, none applied";
+
+    log_.Clear();
+    EXPECT_FALSE(registry_.RequireOnRoot("Stages/", "Base", "stage template"));
+    EXPECT_TRUE(log_.Contains("Templates under \"Stages/\" already need a StageManager on their root; the rule for "
+                              "Base is ignored"));
 }
 
 TEST_F(TemplateTest, MissingIsToldApartFromBrokenAndResultsAreKept) {

@@ -153,6 +153,16 @@ TEST_F(ComponentBodies, DynamicPoseWrittenBackWithThePreviousStepForDrawingBetwe
     EXPECT_EQ(body.InterpolatedPose(1.0f).position, now);
     EXPECT_NEAR(body.InterpolatedPose(0.5f).position.x, now.x - 0.5f * PhysicsWorld::kFixedStep, 1e-5f);
     EXPECT_EQ(body.InterpolatedPose(-3.0f).position, body.PreviousPose().position) << "alpha is clamped";
+
+    // Drawing asks the world's physics system.
+    const PhysicsSystem& physics = *world_.Physics();
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ASSERT_TRUE(physics.InterpolatedPose(body.GetGameObject(), 0.5f, position, rotation));
+    EXPECT_NEAR(position.x, now.x - 0.5f * PhysicsWorld::kFixedStep, 1e-5f);
+    body.GetTransform().SetPosition(now + glm::vec3(0, 0, 3));
+    EXPECT_FALSE(physics.InterpolatedPose(body.GetGameObject(), 0.5f, position, rotation))
+        << "moved since the step: drawn where it was put";
 }
 
 TEST_F(ComponentBodies, ParentedBodyWritesItsWorldPoseBackAndIsMovedByItsTransform) {

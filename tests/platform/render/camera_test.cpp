@@ -145,7 +145,7 @@ class FollowTest : public RenderTest {};
 TEST_F(FollowTest, LooksDownAtTheTargetFromBehindAndGlidesAfterIt) {
     GameObject& leader = Place("Leader", {1.0f, 0.0f, 5.0f});
     GameObject& camera = Place("Camera", {0, 0, 0});
-    HerdCameraFollow& follow = camera.AddComponent<HerdCameraFollow>();
+    CameraFollow& follow = camera.AddComponent<CameraFollow>();
     follow.target = Ref<GameObject>(leader);
     follow.focusOffset = {0.0f, 0.0f, 2.0f};
     RunFrames(1);
@@ -172,7 +172,7 @@ TEST_F(FollowTest, LooksDownAtTheTargetFromBehindAndGlidesAfterIt) {
 
 TEST_F(FollowTest, FollowsOnlyPartOfTheSidewaysMovementWhenAsked) {
     GameObject& leader = Place("Leader", {4.0f, 0.0f, 0.0f});
-    HerdCameraFollow& follow = Place("Camera", {0, 0, 0}).AddComponent<HerdCameraFollow>();
+    CameraFollow& follow = Place("Camera", {0, 0, 0}).AddComponent<CameraFollow>();
     follow.target = Ref<GameObject>(leader);
     follow.followSideways = 0.5f;
     follow.damping = 0.0f;

@@ -18,7 +18,7 @@ InterfaceDrawCommand ImageAt(Rect rect, glm::vec4 color = glm::vec4(1.0f)) {
     return c;
 }
 
-std::vector<UiCommand> Draw(const InterfaceDrawList& list, UiDrawList& out) {
+std::vector<ShapeCommand> Draw(const InterfaceDrawList& list, ShapeDrawList& out) {
     out.Clear();
     DrawInterface(list, out);
     return {out.Commands().begin(), out.Commands().end()};
@@ -39,21 +39,21 @@ TEST_F(InterfaceDrawTest, AFilledImageKeepsItsFill) {
 
     InterfaceDrawList list;
     list.Build(world_);
-    UiDrawList out;
+    ShapeDrawList out;
     const auto commands = Draw(list, out);
     ASSERT_EQ(commands.size(), 2u);
-    const UiCommand& b = commands[0];
-    EXPECT_EQ(b.kind, UiCommandKind::Image);
+    const ShapeCommand& b = commands[0];
+    EXPECT_EQ(b.kind, ShapeCommandKind::Image);
     EXPECT_EQ(b.rect.min, glm::vec2(100.0f, 200.0f));
     EXPECT_EQ(b.rect.max, glm::vec2(400.0f, 240.0f));
-    EXPECT_EQ(b.fill.method, UiFill::Horizontal);
+    EXPECT_EQ(b.fill.method, FillMethod::Horizontal);
     EXPECT_FLOAT_EQ(b.fill.amount, 0.65f);
-    EXPECT_EQ(b.fill.origin, UiFillOrigin::Left);
+    EXPECT_EQ(b.fill.origin, FillOrigin::Left);
     EXPECT_FLOAT_EQ(b.radius, 20.0f) << "a bar is a pill";
     EXPECT_EQ(b.color, glm::vec4(0.4f, 0.9f, 0.4f, 1.0f));
-    const UiCommand& r = commands[1];
-    EXPECT_EQ(r.fill.method, UiFill::Radial);
-    EXPECT_EQ(r.fill.origin, UiFillOrigin::Bottom);
+    const ShapeCommand& r = commands[1];
+    EXPECT_EQ(r.fill.method, FillMethod::Radial360);
+    EXPECT_EQ(r.fill.origin, FillOrigin::Bottom);
     EXPECT_FALSE(r.fill.clockwise);
     EXPECT_FLOAT_EQ(r.fill.amount, 0.25f);
 }
@@ -79,14 +79,14 @@ TEST_F(InterfaceDrawTest, ATextSitsInItsBoxByItsAlignmentWithItsOutline) {
         {TextAlignment::LowerRight, {500.0f, 1000.0f}, {1.0f, 0.0f}},
     };
     InterfaceDrawList list;
-    UiDrawList out;
+    ShapeDrawList out;
     for (const Case& c : cases) {
         text.SetAlignment(c.alignment);
         list.Build(world_);
         const auto commands = Draw(list, out);
         ASSERT_EQ(commands.size(), 1u);
-        const UiCommand& t = commands[0];
-        EXPECT_EQ(t.kind, UiCommandKind::Text);
+        const ShapeCommand& t = commands[0];
+        EXPECT_EQ(t.kind, ShapeCommandKind::Text);
         EXPECT_EQ(out.TextOf(t), "Level 3");
         EXPECT_EQ(t.rect.min, c.anchor);
         EXPECT_EQ(t.pivot, c.pivot);
@@ -101,17 +101,17 @@ TEST_F(InterfaceDrawTest, ButtonsLookPressedAndDisabled) {
     image.SetColor({1.0f, 0.5f, 0.2f, 1.0f});
     Button& button = image.GetGameObject().AddComponent<Button>();
     InterfaceDrawList list;
-    UiDrawList out;
+    ShapeDrawList out;
 
     list.Build(world_);
-    const UiCommand normal = Draw(list, out).at(0);
+    const ShapeCommand normal = Draw(list, out).at(0);
     EXPECT_EQ(normal.color, glm::vec4(1.0f, 0.5f, 0.2f, 1.0f));
     EXPECT_GT(normal.radius, 0.0f) << "a button has rounded corners";
 
     world_.GetInput().InjectDown({350.0f, 150.0f});
     RunFrames(1);
     list.Build(world_);
-    const UiCommand pressed = Draw(list, out).at(0);
+    const ShapeCommand pressed = Draw(list, out).at(0);
     EXPECT_LT(pressed.color.r, normal.color.r);
     EXPECT_FLOAT_EQ(pressed.color.a, 1.0f);
     world_.GetInput().InjectUp({350.0f, 150.0f});
@@ -119,7 +119,7 @@ TEST_F(InterfaceDrawTest, ButtonsLookPressedAndDisabled) {
 
     button.SetInteractable(false);
     list.Build(world_);
-    const UiCommand disabled = Draw(list, out).at(0);
+    const ShapeCommand disabled = Draw(list, out).at(0);
     EXPECT_LT(disabled.color.a, 1.0f);
     EXPECT_LT(disabled.color.r - disabled.color.b, normal.color.r - normal.color.b) << "greyed";
 }
@@ -131,7 +131,7 @@ TEST_F(InterfaceDrawTest, AnOutlinedImageDrawsFourCopiesBehindIt) {
     c.outlineColor = {0, 0, 0, 1};
     c.outlineDistance = {2.0f, -2.0f};
     list.Add(c, "");
-    UiDrawList out;
+    ShapeDrawList out;
     const auto commands = Draw(list, out);
     ASSERT_EQ(commands.size(), 5u);
     for (int i = 0; i < 4; ++i) {
@@ -151,13 +151,13 @@ TEST_F(InterfaceDrawTest, ScrollingARawImageMovesItsStripes) {
         InterfaceDrawList list;
         c.uvRect = {{u, 0.0f}, {u + 1.0f, 1.0f}};
         list.Add(c, "Pattern");
-        UiDrawList out;
+        ShapeDrawList out;
         const auto commands = Draw(list, out);
-        EXPECT_EQ(commands.front().kind, UiCommandKind::Rect);
+        EXPECT_EQ(commands.front().kind, ShapeCommandKind::Rect);
         EXPECT_EQ(commands.front().color, c.color);
-        EXPECT_EQ(commands[1].kind, UiCommandKind::PushClip);
-        EXPECT_EQ(commands.back().kind, UiCommandKind::PopClip);
-        EXPECT_EQ(commands[2].kind, UiCommandKind::Line);
+        EXPECT_EQ(commands[1].kind, ShapeCommandKind::PushClip);
+        EXPECT_EQ(commands.back().kind, ShapeCommandKind::PopClip);
+        EXPECT_EQ(commands[2].kind, ShapeCommandKind::Line);
         return commands[2].rect.min.x;
     };
     EXPECT_NE(firstStripe(0.0f), firstStripe(0.05f));
@@ -182,14 +182,14 @@ TEST(InterfaceDraw, NothingToShowDrawsNothing) {
     InterfaceDrawCommand empty = ImageAt({{0, 0}, {0, 40}});
     list.Add(empty, "Panel");
     InterfaceDrawCommand unfilled = ImageAt({{0, 0}, {40, 40}});
-    unfilled.fillMethod = FillMethod::Vertical;
-    unfilled.fillAmount = 0.0f;
+    unfilled.fill.method = FillMethod::Vertical;
+    unfilled.fill.amount = 0.0f;
     list.Add(unfilled, "Panel");
     InterfaceDrawCommand blank;
     blank.kind = DrawKind::Text;
     blank.fontSize = 30.0f;
     list.Add(blank, "");
-    UiDrawList out;
+    ShapeDrawList out;
     EXPECT_TRUE(Draw(list, out).empty());
 }
 

@@ -9,7 +9,7 @@
 #include "platform/render/primitive_mesh.h"
 #include "platform/render/ribbon_trail.h"
 #include "platform/render/scene_draw_list.h"
-#include "platform/render/ui_draw_list.h"
+#include "platform/render/shape_draw_list.h"
 
 namespace herd {
 namespace {
@@ -215,14 +215,14 @@ TEST(SceneDrawList, CopiesWhatItIsGiven) {
     EXPECT_TRUE(list.Particles().empty());
 }
 
-TEST(UiDrawList, KeepsCallOrderAndTexts) {
-    UiDrawList ui;
+TEST(ShapeDrawList, KeepsCallOrderAndTexts) {
+    ShapeDrawList ui;
     ui.FillRect({{0, 0}, {10, 10}}, glm::vec4(1), 4.0f);
     ui.Text({5, 5}, "LEVEL 1", 48.0f, glm::vec4(1), {0.5f, 0.5f});
-    ui.FillImage({{0, 0}, {10, 10}}, glm::vec4(1), {UiFill::Radial, 1.7f});
+    ui.FillImage({{0, 0}, {10, 10}}, glm::vec4(1), {FillMethod::Radial360, 1.7f});
     ui.Text({5, 5}, "+10", 32.0f, glm::vec4(1));
     ASSERT_EQ(ui.Commands().size(), 4u);
-    EXPECT_EQ(ui.Commands()[0].kind, UiCommandKind::Rect);
+    EXPECT_EQ(ui.Commands()[0].kind, ShapeCommandKind::Rect);
     EXPECT_EQ(ui.TextOf(ui.Commands()[1]), "LEVEL 1");
     EXPECT_EQ(ui.TextOf(ui.Commands()[3]), "+10");
     EXPECT_FLOAT_EQ(ui.Commands()[2].fill.amount, 1.0f);

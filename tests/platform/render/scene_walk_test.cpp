@@ -31,7 +31,6 @@ protected:
         camera.GetTransform().LookAt({0.0f, 0.0f, 4.0f});
         camera.AddComponent<SceneCamera>();
     }
-    ~SceneWalkTest() override { SceneWalk::SetPoseSource(nullptr); }
 
     size_t CountModel(const char* name) const {
         size_t n = 0;
@@ -205,22 +204,33 @@ TEST_F(SceneWalkTest, TheCameraIsTheSceneCamerasView) {
     EXPECT_FLOAT_EQ(list_.camera.fovY, SceneCamera::Main(world_)->fieldOfView);
 }
 
-TEST_F(SceneWalkTest, BodiesAreDrawnWhereTheirPoseSourcePutsThemWithTheirChildren) {
-    static float seenAlpha = -1.0f;
-    SceneWalk::SetPoseSource([](const GameObject& object, float alpha, glm::vec3& position, glm::quat& rotation) {
+// Says "Body" trails its transform by one unit along x at the previous step.
+class TrailingPhysics : public PhysicsSystem {
+public:
+    void Simulate(float) override {}
+    void DispatchContacts() override {}
+    bool InterpolatedPose(const GameObject& object, float alpha, glm::vec3& position,
+                          glm::quat& rotation) const override {
         if (object.Name() != "Body") return false;
         seenAlpha = alpha;
         position = object.GetTransform().Position() - glm::vec3(1.0f, 0.0f, 0.0f) * (1.0f - alpha);
         rotation = object.GetTransform().Rotation();
         return true;
-    });
+    }
+    mutable float seenAlpha = -1.0f;
+};
+
+TEST_F(SceneWalkTest, BodiesAreDrawnWhereThePhysicsPutsThemWithTheirChildren) {
+    TrailingPhysics physics;
+    world_.SetPhysics(&physics);
     GameObject& body = Place("Body", {5.0f, 0.0f, 0.0f});
     Model("Rider", "Cat", {0.0f, 1.0f, 0.0f}, &body);
     Model("Bystander", "Dog", {-5.0f, 0.0f, 0.0f});
     world_.Frame(0.03f);  // one physics step of 0.02 s and 0.01 s over: halfway to the next
 
     walk_.Collect(world_, list_);
-    EXPECT_NEAR(seenAlpha, 0.5f, 1e-3f);
+    world_.SetPhysics(nullptr);
+    EXPECT_NEAR(physics.seenAlpha, 0.5f, 1e-3f);
     for (const ModelDraw& d : list_.Models()) {
         const glm::vec3 p(d.world[3]);
         if (d.model->name == "Cat") {

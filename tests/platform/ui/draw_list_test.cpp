@@ -7,7 +7,7 @@
 
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
-#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/interface_draw_list.h"
 #include "ui_scene.h"
 
 namespace herd {
@@ -76,16 +76,16 @@ TEST_F(DrawListTest, ImagesCarryTheirFillAndScreenRectangle) {
     const InterfaceDrawCommand& b = Command("bar");
     EXPECT_EQ(b.kind, DrawKind::Image);
     EXPECT_EQ(b.rect, (Rect{{200, 400}, {800, 480}}));
-    EXPECT_EQ(b.fillMethod, FillMethod::Horizontal);
-    EXPECT_FLOAT_EQ(b.fillAmount, 0.3f);
-    EXPECT_EQ(b.fillOrigin, FillOrigin::Right);
+    EXPECT_EQ(b.fill.method, FillMethod::Horizontal);
+    EXPECT_FLOAT_EQ(b.fill.amount, 0.3f);
+    EXPECT_EQ(b.fill.origin, FillOrigin::Right);
     EXPECT_EQ(b.buttonLook, ButtonLook::None);
 
     const InterfaceDrawCommand& s = Command("sight");
-    EXPECT_EQ(s.fillMethod, FillMethod::Radial360);
-    EXPECT_EQ(s.fillOrigin, FillOrigin::Bottom);  // the usual origin of a radial fill
-    EXPECT_FLOAT_EQ(s.fillAmount, 1.0f);          // clamped
-    EXPECT_FALSE(s.fillClockwise);
+    EXPECT_EQ(s.fill.method, FillMethod::Radial360);
+    EXPECT_EQ(s.fill.origin, FillOrigin::Bottom);  // the usual origin of a radial fill
+    EXPECT_FLOAT_EQ(s.fill.amount, 1.0f);          // clamped
+    EXPECT_FALSE(s.fill.clockwise);
     EXPECT_TRUE(s.preserveAspect);
     EXPECT_EQ(s.color, glm::vec4(0.2f, 0.4f, 0.6f, 0.8f));
 

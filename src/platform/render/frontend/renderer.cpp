@@ -214,7 +214,7 @@ struct Renderer::Impl {
     void CollectDecals(const SceneDrawList& scene);
     void CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up);
     void DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats);
-    void DrawUi(const UiDrawList& ui, const glm::ivec2& size, RenderStats& stats);
+    void DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, RenderStats& stats);
 };
 
 Renderer::Impl::~Impl() {
@@ -484,7 +484,7 @@ void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& vertices, const glm
     stats.triangles += static_cast<int>(vertices.size() / 3);
 }
 
-void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, RenderStats& stats) {
+void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, RenderStats& stats) {
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(static_cast<float>(size.x), static_cast<float>(size.y));
     io.DeltaTime = 1.0f / 60.0f;
@@ -494,8 +494,8 @@ void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, Render
     const float h = static_cast<float>(size.y);
     // The lists are in y-up pixels; ImGui's are y-down.
     auto pt = [h](const glm::vec2& p) { return ImVec2(p.x, h - p.y); };
-    auto rectMin = [h](const UiRect& r) { return ImVec2(r.min.x, h - r.max.y); };
-    auto rectMax = [h](const UiRect& r) { return ImVec2(r.max.x, h - r.min.y); };
+    auto rectMin = [h](const Rect& r) { return ImVec2(r.min.x, h - r.max.y); };
+    auto rectMax = [h](const Rect& r) { return ImVec2(r.max.x, h - r.min.y); };
     const ImVec2 white = ImGui::GetFontTexUvWhitePixel();
     // A fan from the centre through points on a shape's outline, without anti-aliasing
     // so the wedges meet without seams.
@@ -515,24 +515,24 @@ void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, Render
         }
     };
     int clipDepth = 0;
-    for (const UiCommand& c : ui.Commands()) {
+    for (const ShapeCommand& c : ui.Commands()) {
         const ImU32 color = ToImColor(c.color);
         switch (c.kind) {
-            case UiCommandKind::Rect:
+            case ShapeCommandKind::Rect:
                 dl->AddRectFilled(rectMin(c.rect), rectMax(c.rect), color, c.radius);
                 break;
-            case UiCommandKind::RectOutline:
+            case ShapeCommandKind::RectOutline:
                 dl->AddRect(rectMin(c.rect), rectMax(c.rect), color, c.radius, 0, c.thickness);
                 break;
-            case UiCommandKind::Image: {
+            case ShapeCommandKind::Image: {
                 const float amount = c.fill.amount;
                 if (amount <= 0.0f) break;
-                if (c.fill.method == UiFill::Radial) {
+                if (c.fill.method == FillMethod::Radial360) {
                     const glm::vec2 centre = c.rect.Center();
                     const glm::vec2 half = 0.5f * c.rect.Size();
-                    const float start = c.fill.origin == UiFillOrigin::Bottom ? -90.0f
-                                        : c.fill.origin == UiFillOrigin::Right ? 0.0f
-                                        : c.fill.origin == UiFillOrigin::Top  ? 90.0f
+                    const float start = c.fill.origin == FillOrigin::Bottom ? -90.0f
+                                        : c.fill.origin == FillOrigin::Right ? 0.0f
+                                        : c.fill.origin == FillOrigin::Top  ? 90.0f
                                                                               : 180.0f;
                     const float sweep = (c.fill.clockwise ? -360.0f : 360.0f) * amount;
                     radialFan(centre, start, sweep, color, [&](glm::vec2 d) {
@@ -543,14 +543,14 @@ void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, Render
                     });
                     break;
                 }
-                UiRect part = c.rect;
+                Rect part = c.rect;
                 const glm::vec2 sz = c.rect.Size();
-                if (c.fill.method == UiFill::Horizontal) {
-                    if (c.fill.origin == UiFillOrigin::Right) part.min.x = c.rect.max.x - sz.x * amount;
-                    else part.max.x = c.rect.min.x + sz.x * amount;
-                } else {
-                    if (c.fill.origin == UiFillOrigin::Top) part.min.y = c.rect.max.y - sz.y * amount;
+                if (c.fill.method == FillMethod::Vertical) {
+                    if (c.fill.origin == FillOrigin::Top) part.min.y = c.rect.max.y - sz.y * amount;
                     else part.max.y = c.rect.min.y + sz.y * amount;
+                } else if (c.fill.method == FillMethod::Horizontal) {
+                    if (c.fill.origin == FillOrigin::Right) part.min.x = c.rect.max.x - sz.x * amount;
+                    else part.max.x = c.rect.min.x + sz.x * amount;
                 }
                 // Clipping the whole shape keeps its rounded corners where it is cut.
                 dl->PushClipRect(rectMin(part), rectMax(part), true);
@@ -558,7 +558,7 @@ void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, Render
                 dl->PopClipRect();
                 break;
             }
-            case UiCommandKind::Circle: {
+            case ShapeCommandKind::Circle: {
                 const glm::vec2 centre = c.rect.min;
                 if (c.fill.amount >= 1.0f) {
                     dl->AddCircleFilled(pt(centre), c.radius, color, 0);
@@ -568,10 +568,10 @@ void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, Render
                 }
                 break;
             }
-            case UiCommandKind::Line:
+            case ShapeCommandKind::Line:
                 dl->AddLine(pt(c.rect.min), pt(c.rect.max), color, c.thickness);
                 break;
-            case UiCommandKind::Text: {
+            case ShapeCommandKind::Text: {
                 const std::string_view text = ui.TextOf(c);
                 const char* begin = text.data();
                 const char* end = text.data() + text.size();
@@ -589,11 +589,11 @@ void Renderer::Impl::DrawUi(const UiDrawList& ui, const glm::ivec2& size, Render
                 dl->AddText(font, c.size, topLeft, color, begin, end);
                 break;
             }
-            case UiCommandKind::PushClip:
+            case ShapeCommandKind::PushClip:
                 dl->PushClipRect(rectMin(c.rect), rectMax(c.rect), true);
                 ++clipDepth;
                 break;
-            case UiCommandKind::PopClip:
+            case ShapeCommandKind::PopClip:
                 // An unmatched pop would trip ImGui's own checks; it is dropped instead.
                 if (clipDepth > 0) {
                     dl->PopClipRect();
@@ -625,7 +625,7 @@ glm::vec2 Renderer::MeasureText(std::string_view text, float size) const {
     return {box.x, box.y};
 }
 
-void Renderer::Render(const SceneDrawList& scene, const UiDrawList& ui) {
+void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
     Impl& r = *impl_;
     stats_ = {};
     const glm::ivec2 size = r.window->DrawableSize();

@@ -8,7 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/render/scene_draw_list.h"
-#include "platform/render/ui_draw_list.h"
+#include "platform/render/shape_draw_list.h"
 
 namespace herd {
 
@@ -31,7 +31,7 @@ public:
     Renderer& operator=(const Renderer&) = delete;
 
     // Draws into the back buffer (the caller swaps, after a screenshot if it wants one).
-    void Render(const SceneDrawList& scene, const UiDrawList& ui);
+    void Render(const SceneDrawList& scene, const ShapeDrawList& ui);
 
     // The box a text takes at that pixel size (same font as Render).
     glm::vec2 MeasureText(std::string_view text, float size) const;

@@ -81,7 +81,7 @@ glm::ivec2 Window::DrawableSize() const {
     return {w, h};
 }
 
-void Window::PushPointer(WindowEventType type, int x, int y, int button, bool pressed) {
+void Window::PushPointer(PointerEventKind kind, int x, int y) {
     // SDL reports window coordinates from the top; the game wants drawable pixels from
     // the bottom.
     int ww = 1;
@@ -90,11 +90,14 @@ void Window::PushPointer(WindowEventType type, int x, int y, int button, bool pr
     const glm::ivec2 drawable = DrawableSize();
     const float sx = ww > 0 ? static_cast<float>(drawable.x) / ww : 1.0f;
     const float sy = wh > 0 ? static_cast<float>(drawable.y) / wh : 1.0f;
+    pointer_ = {x * sx, drawable.y - y * sy};
+    PushPointer(kind);
+}
+
+void Window::PushPointer(PointerEventKind kind) {
     WindowEvent e;
-    e.type = type;
-    e.position = {x * sx, drawable.y - y * sy};
-    e.button = button;
-    e.pressed = pressed;
+    e.type = WindowEventType::Pointer;
+    e.pointer = {kind, pointer_};
     events_.push_back(e);
 }
 
@@ -107,7 +110,6 @@ const std::vector<WindowEvent>& Window::PollEvents() {
         e.type = paused ? WindowEventType::Pause : WindowEventType::Resume;
         events_.push_back(e);
     };
-    auto buttonIndex = [](Uint8 b) { return b == SDL_BUTTON_LEFT ? 0 : b == SDL_BUTTON_MIDDLE ? 1 : 2; };
     SDL_Event ev;
     while (SDL_PollEvent(&ev)) {
         switch (ev.type) {
@@ -121,20 +123,20 @@ const std::vector<WindowEvent>& Window::PollEvents() {
                     events_.push_back({WindowEventType::Quit});
                 }
                 break;
+            // The game has one pointer: the other buttons do not press it.
             case SDL_MOUSEBUTTONDOWN:
-                PushPointer(WindowEventType::PointerDown, ev.button.x, ev.button.y, buttonIndex(ev.button.button), true);
+                if (ev.button.button == SDL_BUTTON_LEFT) PushPointer(PointerEventKind::Down, ev.button.x, ev.button.y);
                 break;
             case SDL_MOUSEBUTTONUP:
-                PushPointer(WindowEventType::PointerUp, ev.button.x, ev.button.y, buttonIndex(ev.button.button), false);
+                if (ev.button.button == SDL_BUTTON_LEFT) PushPointer(PointerEventKind::Up, ev.button.x, ev.button.y);
                 break;
             case SDL_MOUSEMOTION:
-                PushPointer(WindowEventType::PointerMove, ev.motion.x, ev.motion.y, 0,
-                            (ev.motion.state & SDL_BUTTON_LMASK) != 0);
+                PushPointer(PointerEventKind::Move, ev.motion.x, ev.motion.y);
                 break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
-                    case SDL_WINDOWEVENT_ENTER: events_.push_back({WindowEventType::PointerEnter}); break;
-                    case SDL_WINDOWEVENT_LEAVE: events_.push_back({WindowEventType::PointerLeave}); break;
+                    case SDL_WINDOWEVENT_ENTER: PushPointer(PointerEventKind::Enter); break;
+                    case SDL_WINDOWEVENT_LEAVE: PushPointer(PointerEventKind::Exit); break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                     case SDL_WINDOWEVENT_MINIMIZED: setPaused(true); break;
                     case SDL_WINDOWEVENT_FOCUS_GAINED:

@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/input.h"
+
 namespace herd {
 
 struct WindowOptions {
@@ -22,23 +24,19 @@ struct WindowOptions {
 };
 
 enum class WindowEventType {
-    PointerDown,
-    PointerMove,
-    PointerUp,
-    PointerEnter,
-    PointerLeave,
-    Pause,   // focus lost or minimised
-    Resume,  // focus back or restored
+    Pointer,  // the primary button or finger, as the game's input takes it
+    Pause,    // focus lost or minimised
+    Resume,   // focus back or restored
     Resized,
-    Quit,    // window closed or Escape
+    Quit,     // window closed or Escape
 };
 
 struct WindowEvent {
-    WindowEventType type = WindowEventType::PointerMove;
-    glm::vec2 position{0.0f};  // pixels, origin bottom-left, y up (pointer events)
-    int button = 0;            // 0 primary, 1 middle, 2 secondary
-    bool pressed = false;      // PointerMove: whether the primary button is held
-    glm::ivec2 size{0};        // Resized: the new drawable size
+    WindowEventType type = WindowEventType::Pointer;
+    // Pointer: pixels, origin bottom-left, y up. Enter and Exit carry where the pointer
+    // was last seen.
+    PointerEvent pointer{PointerEventKind::Move, glm::vec2(0.0f)};
+    glm::ivec2 size{0};  // Resized: the new drawable size
 };
 
 class Window {
@@ -69,10 +67,12 @@ public:
 private:
     struct Impl;
     explicit Window(std::unique_ptr<Impl> impl);
-    void PushPointer(WindowEventType type, int x, int y, int button, bool pressed);
+    void PushPointer(PointerEventKind kind, int x, int y);
+    void PushPointer(PointerEventKind kind);
 
     std::unique_ptr<Impl> impl_;
     std::vector<WindowEvent> events_;
+    glm::vec2 pointer_{0.0f};  // where the pointer was last seen
     bool quitRequested_ = false;
     bool paused_ = false;
 };

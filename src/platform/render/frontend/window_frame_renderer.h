@@ -11,8 +11,8 @@
 #include "platform/render/frontend/renderer.h"
 #include "platform/render/scene_draw_list.h"
 #include "platform/render/scene_walk.h"
-#include "platform/render/ui_draw_list.h"
-#include "platform/ui/ui_draw_list.h"
+#include "platform/render/shape_draw_list.h"
+#include "platform/ui/interface_draw_list.h"
 
 namespace herd {
 
@@ -34,7 +34,7 @@ public:
 
     const RenderStats& Stats() const { return renderer_->Stats(); }
     const SceneDrawList& Scene() const { return scene_; }
-    const UiDrawList& Interface() const { return ui_; }
+    const ShapeDrawList& Interface() const { return ui_; }
 
 private:
     WindowFrameRenderer(Window& window, std::unique_ptr<Renderer> renderer);
@@ -44,7 +44,7 @@ private:
     SceneWalk walk_;
     SceneDrawList scene_;
     InterfaceDrawList interface_;
-    UiDrawList ui_;
+    ShapeDrawList ui_;
     std::string screenshotPath_;
     bool screenshotWritten_ = false;
 };

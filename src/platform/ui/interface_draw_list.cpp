@@ -1,4 +1,4 @@
-#include "platform/ui/ui_draw_list.h"
+#include "platform/ui/interface_draw_list.h"
 
 #include "platform/core/world.h"
 #include "platform/ui/canvas.h"
@@ -30,10 +30,7 @@ void Emit(InterfaceDrawList& out, const ElementParts& parts, const ElementWalk::
 
     if (const auto* image = dynamic_cast<const Image*>(parts.graphic)) {
         c.kind = DrawKind::Image;
-        c.fillMethod = image->GetFillMethod();
-        c.fillAmount = image->FillAmount();
-        c.fillOrigin = image->GetFillOrigin();
-        c.fillClockwise = image->FillClockwise();
+        c.fill = {image->GetFillMethod(), image->FillAmount(), image->GetFillOrigin(), image->FillClockwise()};
         c.preserveAspect = image->PreserveAspect();
         out.Add(c, image->Sprite());
     } else if (const auto* raw = dynamic_cast<const RawImage*>(parts.graphic)) {

@@ -1,6 +1,6 @@
 #pragma once
 // The interface's drawing for one frame, in call order over the 3D view: rounded
-// rectangles, images as coloured shapes with horizontal, vertical or radial fill, lines
+// rectangles, images as coloured shapes, whole or cut by their fill, lines
 // and outlined texts. Positions are screen pixels, origin bottom-left, y up. Filled by
 // the interface headless; the front-end rasterises it. Clearing keeps the capacity.
 #include <cstdint>
@@ -11,41 +11,20 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/ui/fill.h"
+#include "platform/ui/rect.h"
+
 namespace herd {
 
-struct UiRect {
-    glm::vec2 min{0.0f};
-    glm::vec2 max{0.0f};
+enum class ShapeCommandKind { Rect, RectOutline, Image, Circle, Line, Text, PushClip, PopClip };
 
-    static UiRect FromCenter(const glm::vec2& centre, const glm::vec2& size) {
-        return {centre - 0.5f * size, centre + 0.5f * size};
-    }
-    glm::vec2 Size() const { return max - min; }
-    glm::vec2 Center() const { return 0.5f * (min + max); }
-};
-
-enum class UiFill { Horizontal, Vertical, Radial };
-
-// Where a fill starts. Horizontal: Left or Right; vertical: Bottom or Top; radial: the
-// edge at which the sweep begins.
-enum class UiFillOrigin { Bottom, Right, Top, Left };
-
-struct UiFillSpec {
-    UiFill method = UiFill::Horizontal;
-    float amount = 1.0f;  // 0..1
-    UiFillOrigin origin = UiFillOrigin::Left;
-    bool clockwise = true;  // radial only
-};
-
-enum class UiCommandKind { Rect, RectOutline, Image, Circle, Line, Text, PushClip, PopClip };
-
-struct UiCommand {
-    UiCommandKind kind = UiCommandKind::Rect;
-    UiRect rect;  // Line: min and max are the two ends; Circle: centre in min, radius in radius
+struct ShapeCommand {
+    ShapeCommandKind kind = ShapeCommandKind::Rect;
+    Rect rect;  // Line: min and max are the two ends; Circle: centre in min, radius in radius
     glm::vec4 color{1.0f};
     float radius = 0.0f;     // corner radius, or the circle's radius
     float thickness = 1.0f;  // outlines and lines
-    UiFillSpec fill;
+    Fill fill;
     // Text: drawn so that `pivot` (0..1 of the text's box) sits at rect.min.
     glm::vec2 pivot{0.0f};
     float size = 32.0f;
@@ -55,31 +34,31 @@ struct UiCommand {
     uint32_t textLength = 0;
 };
 
-class UiDrawList {
+class ShapeDrawList {
 public:
     void Clear();
 
-    void FillRect(const UiRect& rect, const glm::vec4& color, float cornerRadius = 0.0f);
-    void StrokeRect(const UiRect& rect, const glm::vec4& color, float thickness, float cornerRadius = 0.0f);
+    void FillRect(const Rect& rect, const glm::vec4& color, float cornerRadius = 0.0f);
+    void StrokeRect(const Rect& rect, const glm::vec4& color, float thickness, float cornerRadius = 0.0f);
     // A filled image shape: the part given by fill is drawn (corner radius applies to
     // horizontal and vertical fills).
-    void FillImage(const UiRect& rect, const glm::vec4& color, const UiFillSpec& fill, float cornerRadius = 0.0f);
+    void FillImage(const Rect& rect, const glm::vec4& color, const Fill& fill, float cornerRadius = 0.0f);
     void FillCircle(const glm::vec2& centre, float radius, const glm::vec4& color, float fillAmount = 1.0f);
     void Line(const glm::vec2& a, const glm::vec2& b, const glm::vec4& color, float thickness = 2.0f);
     void Text(const glm::vec2& anchor, std::string_view text, float size, const glm::vec4& color,
               const glm::vec2& pivot = glm::vec2(0.0f), const glm::vec4& outlineColor = glm::vec4(0, 0, 0, 1),
               float outlineWidth = 0.0f);
     // Later commands draw only inside rect until the matching PopClip.
-    void PushClip(const UiRect& rect);
+    void PushClip(const Rect& rect);
     void PopClip();
 
-    std::span<const UiCommand> Commands() const { return commands_; }
-    std::string_view TextOf(const UiCommand& command) const {
+    std::span<const ShapeCommand> Commands() const { return commands_; }
+    std::string_view TextOf(const ShapeCommand& command) const {
         return std::string_view(text_).substr(command.textOffset, command.textLength);
     }
 
 private:
-    std::vector<UiCommand> commands_;
+    std::vector<ShapeCommand> commands_;
     std::string text_;
 };
 

@@ -10,18 +10,13 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/ui/fill.h"
 #include "platform/ui/rect.h"
 
 namespace herd {
 
 class World;
 class Canvas;
-
-enum class FillMethod { None, Horizontal, Vertical, Radial360 };
-
-// Where a fill starts: Left or Right for horizontal fills, Bottom or Top for vertical
-// ones, the edge the sweep starts from for radial fills.
-enum class FillOrigin { Bottom, Right, Top, Left };
 
 enum class TextAlignment {
     UpperLeft, UpperCenter, UpperRight,
@@ -44,10 +39,7 @@ struct InterfaceDrawCommand {
     int sortOrder = 0;      // of the canvas the element belongs to
 
     // Image: the sprite in `name`.
-    FillMethod fillMethod = FillMethod::None;
-    float fillAmount = 1.0f;
-    FillOrigin fillOrigin = FillOrigin::Left;
-    bool fillClockwise = true;
+    Fill fill;
     bool preserveAspect = false;
 
     // RawImage: the texture in `name`, and the part of it shown (texture units; may
