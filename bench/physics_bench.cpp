@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 // Counts every heap allocation of the process (the engine's too) while armed.
 namespace {

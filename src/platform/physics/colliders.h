@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/core/component.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 namespace herd {
 

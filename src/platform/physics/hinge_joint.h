@@ -4,7 +4,7 @@
 // made (angle 0). The joint is made at the first step the body exists; changing a field
 // afterwards makes it anew from the door's pose at that moment.
 #include "platform/core/component.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 namespace herd {
 

@@ -1,6 +1,6 @@
 #pragma once
 // Physics as game code asks it: ray casts into the current world.
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 namespace herd {
 

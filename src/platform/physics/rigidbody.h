@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/core/component.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 namespace herd {
 

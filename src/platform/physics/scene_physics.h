@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "platform/core/world.h"
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 namespace herd {
 

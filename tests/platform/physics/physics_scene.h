@@ -2,7 +2,7 @@
 // Small builders for physics test scenes: a frictionless floor, walls, box bodies.
 #include <vector>
 
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 namespace herd::physics_scene {
 

@@ -4,7 +4,7 @@
 
 #include "platform/core/log.h"
 #include "platform/core/number_text.h"
-#include "platform/physics/world_state.h"
+#include "platform/physics/bullet/physics_world_state.h"
 
 namespace herd {
 

@@ -1,11 +1,11 @@
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 #include <cmath>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/number_text.h"
-#include "platform/physics/world_state.h"
+#include "platform/physics/bullet/physics_world_state.h"
 
 namespace herd {
 

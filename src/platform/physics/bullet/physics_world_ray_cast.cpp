@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/log.h"
-#include "platform/physics/world_state.h"
+#include "platform/physics/bullet/physics_world_state.h"
 
 namespace herd {
 

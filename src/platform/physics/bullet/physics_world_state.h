@@ -1,5 +1,5 @@
 #pragma once
-// Private to the physics folder: the records behind the ids and the engine objects they own.
+// Private to this folder: the records behind the ids and the engine objects they own.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -8,7 +8,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/physics/physics_world.h"
+#include "platform/physics/bullet/physics_world.h"
 
 namespace herd {
 

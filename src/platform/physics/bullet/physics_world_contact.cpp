@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <tuple>
 
-#include "platform/physics/world_state.h"
+#include "platform/physics/bullet/physics_world_state.h"
 
 namespace herd {
 
