@@ -95,7 +95,7 @@ Animal* Hunter::Look() const {
         const int half = k / 2;
         const float theta = static_cast<float>(k % 2 == 0 ? half : -half);
         const glm::vec3 direction = EulerToQuat(glm::vec3(0.0f, theta, 0.0f)) * forward;
-        if (!Physics::RaycastWithTriggers(origin, direction, _sightDistance, hit, SeenTrigger)) continue;
+        if (!Physics::RaycastWithTriggers(GetWorld(), origin, direction, _sightDistance, hit, SeenTrigger)) continue;
         if (hit.gameObject == nullptr) continue;
         if (Animal* animal = hit.gameObject->GetComponent<Animal>()) return animal;
     }

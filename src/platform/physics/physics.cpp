@@ -5,22 +5,16 @@
 
 namespace herd {
 
-namespace {
-
-ScenePhysics* CurrentScene() { return World::HasCurrent() ? ScenePhysics::Find(World::Current()) : nullptr; }
-
-}  // namespace
-
-bool Physics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+bool Physics::Raycast(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                       bool queryTriggers) {
-    ScenePhysics* scene = CurrentScene();
+    ScenePhysics* scene = ScenePhysics::Find(world);
     return scene && scene->Raycast(origin, direction, maxDistance, hit,
                                    queryTriggers ? QueryTriggers::Include : QueryTriggers::Ignore);
 }
 
-bool Physics::RaycastWithTriggers(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
-                                  FunctionRef<bool(const Collider&)> meetsTrigger) {
-    ScenePhysics* scene = CurrentScene();
+bool Physics::RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                                  RaycastHit& hit, FunctionRef<bool(const Collider&)> meetsTrigger) {
+    ScenePhysics* scene = ScenePhysics::Find(world);
     return scene && scene->Raycast(origin, direction, maxDistance, hit, meetsTrigger);
 }
 

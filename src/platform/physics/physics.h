@@ -1,5 +1,5 @@
 #pragma once
-// Physics as game code asks it: ray casts into the current world.
+// Physics as game code asks it: ray casts into the scene of the world the caller lives in.
 #include "platform/physics/bullet/physics_world.h"
 
 namespace herd {
@@ -7,6 +7,7 @@ namespace herd {
 class Collider;
 class GameObject;
 class Rigidbody;
+class World;
 
 struct RaycastHit {
     glm::vec3 point{0.0f};
@@ -21,18 +22,18 @@ namespace Physics {
 
 inline constexpr glm::vec3 gravity{0.0f, -PhysicsWorld::kGravity, 0.0f};
 
-// The first collider the ray meets within maxDistance, not counting trigger volumes
-// unless asked; a collider that holds the origin is not met. Sees the scene as it was at
-// the first cast after time moved on (or after a collider or body changed). False, and
-// `hit` untouched, when nothing is met. Allocates nothing.
-bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+// The first collider of `world` the ray meets within maxDistance, not counting trigger
+// volumes unless asked; a collider that holds the origin is not met. Sees the scene as it
+// was at the first cast after time moved on (or after a collider or body changed). False,
+// and `hit` untouched, when nothing is met (or the world has no physics). Allocates nothing.
+bool Raycast(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
              bool queryTriggers = false);
 // The same, but of the trigger volumes only those whose collider `meetsTrigger` accepts
 // count; the others neither stop the ray nor are met (a sight that finds some triggers
 // and looks through the rest). The test runs only for trigger volumes the ray reaches
 // nearer than what it has met so far. Allocates nothing.
-bool RaycastWithTriggers(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
-                         FunctionRef<bool(const Collider&)> meetsTrigger);
+bool RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                         RaycastHit& hit, FunctionRef<bool(const Collider&)> meetsTrigger);
 
 }  // namespace Physics
 

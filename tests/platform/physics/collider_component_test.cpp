@@ -32,7 +32,7 @@ public:
             const float angle = static_cast<float>(k % 2 == 0 ? k / 2 : -(k / 2));
             RaycastHit hit;
             const glm::vec3 direction = glm::angleAxis(glm::radians(angle), glm::vec3(0, 1, 0)) * forward;
-            if (!Physics::Raycast(origin, direction, sightDistance, hit)) continue;
+            if (!Physics::Raycast(GetWorld(), origin, direction, sightDistance, hit)) continue;
             if (k == 0) straightAhead = hit;
             if (hit.gameObject->GetComponent<Animal>()) {
                 seen = hit.gameObject->Name();
@@ -78,29 +78,42 @@ TEST_F(ComponentColliders, HunterFanHitsTheWallBeforeTheAnimalBehindItAndMissesA
     const glm::vec3 origin(0, 0.1f, 0);
     const glm::vec3 towardSeen = seen.GetTransform().Position() - origin;
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(origin, towardSeen, 2.0f, hit));
+    ASSERT_TRUE(Physics::Raycast(world_, origin, towardSeen, 2.0f, hit));
     EXPECT_EQ(hit.rigidbody, &seenBody);
-    ASSERT_TRUE(Physics::Raycast(origin, towardSeen, 2.0f, hit, true));
+    ASSERT_TRUE(Physics::Raycast(world_, origin, towardSeen, 2.0f, hit, true));
     EXPECT_EQ(hit.gameObject, &field) << "trigger volumes when asked";
-    EXPECT_FALSE(Physics::Raycast(origin, towardSeen, 1.3f, hit)) << "short of it";
+    EXPECT_FALSE(Physics::Raycast(world_, origin, towardSeen, 1.3f, hit)) << "short of it";
 
     // Moved by its transform in front of the wall: seen from the next physics step on.
     hidden.GetTransform().SetPosition(glm::vec3(0, 0.1f, 0.5f));
     RunFrames(2);
     EXPECT_EQ(eye.seen, "Hidden");
     // Destroyed since the last sync: looked past at once.
-    ASSERT_TRUE(Physics::Raycast(origin, glm::vec3(0, 0, 1), 2.0f, hit));
+    ASSERT_TRUE(Physics::Raycast(world_, origin, glm::vec3(0, 0, 1), 2.0f, hit));
     EXPECT_EQ(hit.gameObject, &hidden);
     world_.Destroy(hidden);
-    ASSERT_TRUE(Physics::Raycast(origin, glm::vec3(0, 0, 1), 2.0f, hit));
+    ASSERT_TRUE(Physics::Raycast(world_, origin, glm::vec3(0, 0, 1), 2.0f, hit));
     EXPECT_EQ(hit.gameObject, &wall);
 }
 
 TEST_F(ComponentColliders, RaycastWithoutPhysicsMissesQuietly) {
     RaycastHit hit;
-    EXPECT_FALSE(Physics::Raycast(glm::vec3(0), glm::vec3(0, 0, 1), 10.0f, hit));
+    EXPECT_FALSE(Physics::Raycast(world_, glm::vec3(0), glm::vec3(0, 0, 1), 10.0f, hit));
     EXPECT_EQ(hit.collider, nullptr);
     EXPECT_EQ(ScenePhysics::Find(world_), nullptr) << "a cast makes no physics";
+}
+
+TEST_F(ComponentColliders, RaycastLooksIntoTheWorldItIsGivenNotTheNewestOne) {
+    GameObject& wall = StaticBox("Wall", glm::vec3(0, 0, 1), glm::vec3(1));
+    World newer;
+    GameObject& near = newer.CreateGameObject("Near");
+    near.GetTransform().SetPosition(glm::vec3(0, 0, 0.7f));
+    near.AddComponent<SphereCollider>().radius = 0.1f;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(world_, glm::vec3(0), glm::vec3(0, 0, 1), 5.0f, hit));
+    EXPECT_EQ(hit.gameObject, &wall);
+    ASSERT_TRUE(Physics::Raycast(newer, glm::vec3(0), glm::vec3(0, 0, 1), 5.0f, hit));
+    EXPECT_EQ(hit.gameObject, &near);
 }
 
 class ComponentShape;
@@ -128,7 +141,7 @@ TEST_P(ComponentShape, RayMeetsTheScaledPlacedSurface) {
     GameObject& o = At("Thing", glm::vec3(0, 0, 5));
     c.build(*this, o);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(c.origin, c.direction, 20.0f, hit));
+    ASSERT_TRUE(Physics::Raycast(world_, c.origin, c.direction, 20.0f, hit));
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
 }
 
@@ -204,7 +217,7 @@ TEST_F(ComponentColliders, DestroyingTheBodyLeavesItsCollidersStaticWhereTheySta
     const float x = crate.GetTransform().Position().x;
     EXPECT_NEAR(x, 1.0f, 0.05f);
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(glm::vec3(x, 0, 0), glm::vec3(0, 0, 1), 10.0f, hit));
+    ASSERT_TRUE(Physics::Raycast(world_, glm::vec3(x, 0, 0), glm::vec3(0, 0, 1), 10.0f, hit));
     EXPECT_NEAR(hit.distance, 4.5f, 1e-3f);
 }
 
@@ -254,9 +267,9 @@ TEST_F(ComponentColliders, FieldsComeFromATemplate) {
     RunFrames(1);
     EXPECT_EQ(sphere->AttachedRigidbody(), body) << "the child belongs to the door's body";
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(glm::vec3(0.9f, 0.5f, -1), glm::vec3(0, 0, 1), 2.0f, hit, true));
+    ASSERT_TRUE(Physics::Raycast(world_, glm::vec3(0.9f, 0.5f, -1), glm::vec3(0, 0, 1), 2.0f, hit, true));
     EXPECT_EQ(hit.collider, sphere) << "the disabled capsule is not there";
-    ASSERT_TRUE(Physics::Raycast(glm::vec3(0.5f, 0.5f, -1), glm::vec3(0, 0, 1), 2.0f, hit));
+    ASSERT_TRUE(Physics::Raycast(world_, glm::vec3(0.5f, 0.5f, -1), glm::vec3(0, 0, 1), 2.0f, hit));
     EXPECT_EQ(hit.collider, box);
     EXPECT_NEAR(hit.distance, 0.95f, 1e-3f) << "centred half a unit along x";
 }
