@@ -22,8 +22,8 @@ public:
     using HandleBase = Component;
 
     Component() : identity_(this) {}
-    // A copy is a new component: same settings, no owner, not started, no routines.
-    Component(const Component& other) : identity_(this), enabled_(other.enabled_) {}
+    // Copies are made by World::Instantiate from the registered fields (see ComponentType).
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 

@@ -1,6 +1,8 @@
 // Copying a live object: each component gets exactly its registered fields.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "platform/core/component_registry.h"
 #include "platform/core/event.h"
 #include "support/world_fixture.h"
@@ -45,6 +47,7 @@ HERD_COMPONENT(Crate) {
         .Field("lid", &Crate::lid)
         .Field("straps", &Crate::straps);
 }
+static_assert(!std::is_copy_constructible_v<Crate>, "components are copied only through their registration");
 
 // One per world: a copied tree goes without it.
 struct Warehouse : Component {
