@@ -118,17 +118,6 @@ RemoteConfigDataStore::RemoteConfigDataStore()
       PresentGetSpan("PresentGetSpan", {3, 10}),
       ResultRewardButtonPattern("ResultRewardButtonPattern", 1) {}
 
-RemoteConfigDataStore::RemoteConfigDataStore(const RemoteConfigDataStore& other)
-    : SingletonComponent<RemoteConfigDataStore>(other),
-      SensitiveType(other.SensitiveType),
-      StageIdList(other.StageIdList),
-      RoomIntercept(other.RoomIntercept),
-      RoomInterceptTiming(other.RoomInterceptTiming),
-      InterstitalSpan(other.InterstitalSpan),
-      PushIcon(other.PushIcon),
-      PresentGetSpan(other.PresentGetSpan),
-      ResultRewardButtonPattern(other.ResultRewardButtonPattern) {}
-
 RemoteConfigDataStore::~RemoteConfigDataStore() {
     if (_mainContext) {
         std::lock_guard lock(_mainContext->storeMutex);

@@ -34,8 +34,6 @@ public:
     };
 
     RemoteConfigDataStore();
-    // A copy takes the values only: no listeners, no fetch state.
-    RemoteConfigDataStore(const RemoteConfigDataStore& other);
     ~RemoteConfigDataStore() override;
 
     RemoteConfigDataSet<int> SensitiveType;

@@ -12,7 +12,6 @@ public:
     static inline Ref<TotalCoinObserver> Singleton;
 
     TotalCoinObserver() = default;
-    TotalCoinObserver(const TotalCoinObserver& other) : Component(other), Coin(other.Coin.Value()) {}
 
     // Writers set it to the current value plus or minus an amount.
     ReactiveProperty<int> Coin;

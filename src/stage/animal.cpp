@@ -36,16 +36,6 @@ glm::vec3 ShakeOffset(float t) {
 
 }  // namespace
 
-Animal::Animal(const Animal& other)
-    : Component(other),
-      rigidbody(other.rigidbody),
-      _type(other._type),
-      _renderer(other._renderer),
-      _animator(other._animator),
-      _collider(other._collider),
-      _size(other._size),
-      _isActivated(other._isActivated) {}
-
 herd::Transform& Animal::Transform() {
     if (!_transform) _transform = &GetTransform();
     return *_transform;

@@ -25,8 +25,6 @@ public:
     static constexpr const char* JUMP_ANIMATION = "Jump";
 
     Animal() = default;
-    // A copy listens to nobody: handlers belong to the original's listeners.
-    Animal(const Animal& other);
 
     // The rigid body the herd writes the leader's velocity into.
     Ref<Rigidbody> rigidbody;

@@ -14,12 +14,6 @@ HERD_COMPONENT(Cage) {
     r.Field("_triggerCollider", &Cage::_triggerCollider);
 }
 
-Cage::Cage(const Cage& other)
-    : Component(other),
-      _capturedAnimal(other._capturedAnimal),
-      _openAnims(other._openAnims),
-      _triggerCollider(other._triggerCollider) {}
-
 Animal* Cage::CapturedAnimal() const { return _capturedAnimal.Get(); }
 
 void Cage::Start() {

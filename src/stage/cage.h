@@ -23,8 +23,6 @@ public:
     static constexpr const char* OPEN_ANIMATION = "OpenCage";
 
     Cage() = default;
-    // A copy has no listeners and is closed.
-    Cage(const Cage& other);
 
     // Contact forwarding; nothing listens to it, the herd finds the cage by the collider.
     Event<Collider&> OnTriggerEnt{kWithEmptyHandler};

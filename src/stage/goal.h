@@ -14,8 +14,6 @@ class TreasureChest;
 class Goal : public Component {
 public:
     Goal() = default;
-    // A copy listens to nobody: handlers belong to the original's listeners.
-    Goal(const Goal& other) : Component(other), isAlreadyGoaled(other.isAlreadyGoaled), _treasureChest(other._treasureChest) {}
 
     Event<Collider&> OnGoal{kWithEmptyHandler};
     bool isAlreadyGoaled = false;

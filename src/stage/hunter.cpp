@@ -58,16 +58,6 @@ glm::vec3 HunterMoveData::PosTo() const {
     return glm::vec3(0.0f);
 }
 
-Hunter::Hunter(const Hunter& other)
-    : Component(other),
-      hunterMesh(other.hunterMesh),
-      burntMaterial(other.burntMaterial),
-      _sight(other._sight),
-      _sightAngle(other._sightAngle),
-      _sightDistance(other._sightDistance),
-      _animator(other._animator),
-      _moveDatas(other._moveDatas) {}
-
 void Hunter::Start() {
     _transform = &GetTransform();
     const std::string& name = GetGameObject().Name();

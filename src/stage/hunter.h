@@ -55,8 +55,6 @@ public:
     using HunterMoveData = ::herd::HunterMoveData;
 
     Hunter() = default;
-    // A copy listens to nobody: handlers belong to the original's listeners.
-    Hunter(const Hunter& other);
 
     Ref<MeshRenderer> hunterMesh;
     // Put into every material slot of hunterMesh when the hunter burns.

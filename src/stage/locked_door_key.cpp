@@ -17,8 +17,6 @@ void Tap() {
 
 }  // namespace
 
-LockedDoorKey::LockedDoorKey(const LockedDoorKey& other) : Component(other), _animator(other._animator) {}
-
 void LockedDoorKey::MoveToOwner(Transform& owner) {
     Tap();
     Transform& self = GetTransform();

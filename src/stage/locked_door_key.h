@@ -18,7 +18,6 @@ public:
     static constexpr const char* USE = "KeyUse";
 
     LockedDoorKey() = default;
-    LockedDoorKey(const LockedDoorKey& other);
 
     Event<> OnGotten{kWithEmptyHandler};
 

@@ -17,16 +17,6 @@ HERD_COMPONENT(LootBox) {
     r.Field("boxContents", &LootBox::boxContents);
 }
 
-LootBox::LootBox(const LootBox& other)
-    : Component(other),
-      openingMethod(other.openingMethod),
-      playerTag(other.playerTag),
-      keyCode(other.keyCode),
-      bouncingBox(other.bouncingBox),
-      closeOnExit(other.closeOnExit),
-      boxContents(other.boxContents),
-      isPlayerAround(other.isPlayerAround) {}
-
 void LootBox::Start() {
     if (Animator* animator = GetGameObject().GetComponentInChildren<Animator>()) _animator = Ref<Animator>(*animator);
     BounceBox(bouncingBox);

@@ -34,8 +34,6 @@ public:
     using OpeningMethod = LootBoxOpeningMethod;
 
     LootBox() = default;
-    // A copy listens to nobody: handlers belong to the original's listeners.
-    LootBox(const LootBox& other);
 
     OpeningMethod openingMethod = OpeningMethod::OpenOnCollision;
     std::string playerTag = "Player";

@@ -50,18 +50,6 @@ bool Contains(const std::vector<Ref<Animal>>& list, const Animal* animal) {
 
 }  // namespace
 
-PlayerController::PlayerController(const PlayerController& other)
-    : Component(other),
-      speed(other.speed),
-      sizeRate(other.sizeRate),
-      animalsSpace(other.animalsSpace),
-      isSmall(other.isSmall),
-      forwardSensiRateList(other.forwardSensiRateList),
-      backSensiRateList(other.backSensiRateList),
-      _animalQueue(other._animalQueue),
-      _dragHandler(other._dragHandler),
-      _headerMarker(other._headerMarker) {}
-
 void PlayerController::Start() {
     if (!_dragHandler) _dragHandler = Ref<DragHandler>(GetWorld().FindObjectOfType<DragHandler>());
     if (DragHandler* drag = _dragHandler.Get()) {

@@ -36,8 +36,6 @@ public:
     };
 
     PlayerController() = default;
-    // A copy starts a stage of its own: same settings and herd, no track or listeners.
-    PlayerController(const PlayerController& other);
 
     // World velocity of the leader per screen pixel of drag vector.
     float speed = 0.008f;

@@ -33,9 +33,6 @@ public:
     static constexpr float kGoalRunDuration = 10.0f;
 
     StageManager() = default;
-    // A copy wires itself to the pieces it refers to; listeners of the original stay there.
-    StageManager(const StageManager& other)
-        : Component(other), _player(other._player), _hunters(other._hunters), _goal(other._goal) {}
 
     Event<> OnGoal{kWithEmptyHandler};
     Event<> OnLastAnimalAttacked{kWithEmptyHandler};

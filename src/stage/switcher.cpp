@@ -24,9 +24,6 @@ constexpr float kReleaseDelay = 0.1f;
 
 }  // namespace
 
-Switcher::Switcher(const Switcher& other)
-    : Component(other), OnColor(other.OnColor), OffColor(other.OffColor) {}
-
 bool Switcher::Presses(const Collider& other) {
     const GameObject& object = other.GetGameObject();
     return object.GetComponent<Animal>() != nullptr || object.GetComponent<Hunter>() != nullptr;

@@ -20,7 +20,6 @@ class MeshRenderer;
 class Switcher : public Component {
 public:
     Switcher() = default;
-    Switcher(const Switcher& other);
 
     glm::vec3 offset{0.0f};
     bool bDown = false;

@@ -15,8 +15,6 @@ namespace herd {
 class DragHandler : public Component, public PointerHandler {
 public:
     DragHandler() = default;
-    // A copy is a new surface: its own subjects, no subscribers.
-    DragHandler(const DragHandler& other) : Component(other), PointerHandler(other), isEntering(other.isEntering) {}
 
     Observable<glm::vec3> OnTouchStart() const { return _pointerDownSubject.AsObservable(); }
     Observable<glm::vec3> OnTouchMove() const { return _dragSubject.AsObservable(); }

@@ -22,8 +22,8 @@ public:
     using HandleBase = Component;
 
     Component() : identity_(this) {}
-    // A copy is a new component: same settings, no owner, not started, no routines.
-    Component(const Component& other) : identity_(this), enabled_(other.enabled_) {}
+    // Copies are made by World::Instantiate from the registered fields (see ComponentType).
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
     virtual ~Component() = default;
 
@@ -102,6 +102,9 @@ template <class T>
 concept HasUpdate = requires(T& t) { t.Update(); };
 template <class T>
 concept HasFixedUpdate = requires(T& t) { t.FixedUpdate(); };
+// A type that must stay one of its kind declares `static constexpr bool kCopyable = false;`.
+template <class T>
+concept RefusesCopies = requires { requires !T::kCopyable; };
 
 template <class T>
 ComponentType& ComponentTypeOf() {
@@ -111,9 +114,7 @@ ComponentType& ComponentTypeOf() {
         t.name = DemangledTypeName(typeid(T));
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             t.create = []() -> Component* { return new T(); };
-        }
-        if constexpr (std::is_copy_constructible_v<T> && !std::is_abstract_v<T>) {
-            t.clone = [](const Component& c) -> Component* { return new T(static_cast<const T&>(c)); };
+            t.copyable = !RefusesCopies<T>;
         }
         if constexpr (HasUpdate<T>) t.update = [](Component& c) { static_cast<T&>(c).Update(); };
         if constexpr (HasFixedUpdate<T>) t.fixedUpdate = [](Component& c) { static_cast<T&>(c).FixedUpdate(); };

@@ -15,6 +15,9 @@
 // Field kinds follow from the member type: bool, integers, float, double, std::string,
 // glm::vec2/3/4, Color, registered enumerations and records, Ref<GameObject>,
 // Ref<SomeComponent>, TemplateRef, and std::vector of any of these.
+//
+// The same list is what World::Instantiate copies from a live component: a field left out
+// of the block starts from its member initialiser in every copy, as runtime state should.
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -94,6 +97,7 @@ struct InstanceTable {
 template <class F>
 using Fixup = std::function<void(F&, const InstanceTable&)>;
 using ComponentOp = std::function<void(Component&, const InstanceTable&)>;
+using CopyFn = std::function<void(Component& copy, const Component& original)>;
 using RemapFn = std::function<void(Component&, const ReferenceMap&)>;
 
 template <class T>
@@ -392,7 +396,8 @@ private:
 
     RecordInfo* info_ = nullptr;
     std::vector<std::function<ComponentOp(const FieldValue&)>>* prepare_ = nullptr;
-    std::vector<RemapFn>* remaps_ = nullptr;  // null: the type's remaps exist already
+    std::vector<CopyFn>* copies_ = nullptr;   // null: the type's copy steps exist already
+    std::vector<RemapFn>* remaps_ = nullptr;  // null like copies_
     std::vector<std::function<void(const FieldValue&, T&, Fixup<T>&)>>* convert_ = nullptr;
     std::vector<std::function<void(T&, const ReferenceMap&)>>* recordRemaps_ = nullptr;
     bool duplicate_ = false;
@@ -409,7 +414,8 @@ public:
 
     // Registers T under `name`, its fields listed by `describe(Fields<T>&)`. A name that
     // is taken already is refused with an error line. The first registration of a type
-    // also makes World::Instantiate repoint the handles in its registered fields.
+    // also decides what World::Instantiate copies: exactly its registered fields, with
+    // the handles among them repointed into the copied tree.
     template <class T, class Describe>
     bool Register(std::string name, Describe&& describe);
     // Under the type's own name, with the fields of its HERD_COMPONENT block.
@@ -453,7 +459,7 @@ bool Accepts(const ComponentInfo& info) {
 }
 
 template <class T>
-bool& RemapsInstalled() {
+bool& CopyStepsInstalled() {
     static bool installed = false;
     return installed;
 }
@@ -507,6 +513,11 @@ Fields<T>& Fields<T>::Field(std::string name, F C::*member) {
                 if (fix) fix(field, t);
             };
         });
+        if (copies_) {
+            copies_->push_back([member](Component& copy, const Component& original) {
+                static_cast<T&>(copy).*member = static_cast<const T&>(original).*member;
+            });
+        }
         if (remaps_ && FieldCodec<F>::kMayHoldRefs) {
             remaps_->push_back([member](Component& c, const ReferenceMap& map) {
                 FieldCodec<F>::Remap(static_cast<T&>(c).*member, map);
@@ -536,18 +547,21 @@ bool ComponentRegistry::Register(std::string name, Describe&& describe) {
     info->fields.name = info->name;
     info->type = &ComponentTypeOf<T>();
     info->throwPointer = []() { throw static_cast<T*>(nullptr); };
+    std::vector<CopyFn> copies;
     std::vector<RemapFn> remaps;
     Fields<T> fields;
     fields.info_ = &info->fields;
     fields.prepare_ = &info->prepare;
-    const bool firstOfType = !field_detail::RemapsInstalled<T>();
+    const bool firstOfType = !field_detail::CopyStepsInstalled<T>();
+    fields.copies_ = firstOfType ? &copies : nullptr;
     fields.remaps_ = firstOfType ? &remaps : nullptr;
     describe(fields);
     if (!Add(std::move(info))) return false;
     if (firstOfType) {
-        field_detail::RemapsInstalled<T>() = true;
-        auto& target = ComponentTypeOf<T>().remapReferences;
-        for (auto& r : remaps) target.push_back(std::move(r));
+        field_detail::CopyStepsInstalled<T>() = true;
+        ComponentType& type = ComponentTypeOf<T>();
+        for (auto& c : copies) type.copyFields.push_back(std::move(c));
+        for (auto& r : remaps) type.remapReferences.push_back(std::move(r));
     }
     return true;
 }

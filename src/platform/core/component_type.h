@@ -1,6 +1,10 @@
 #pragma once
 // What the engine knows about each component type: its name, how to make and copy one,
 // and which per-frame steps it overrides (so dispatch skips the others entirely).
+//
+// A copy (World::Instantiate) is made one way for every type: a default-constructed
+// component, then the fields its first registration lists, copied from the original;
+// everything else starts from the member initialisers, as in a fresh instance.
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -15,9 +19,11 @@ class ReferenceMap;
 struct ComponentType {
     std::string name;
     Component* (*create)() = nullptr;
-    Component* (*clone)(const Component&) = nullptr;  // nullptr: not copyable
+    bool copyable = false;  // false: World::Instantiate leaves it out with an error line
     void (*update)(Component&) = nullptr;
     void (*fixedUpdate)(Component&) = nullptr;
+    // Each copies one registered field of an original onto a new copy of the same type.
+    std::vector<std::function<void(Component& copy, const Component& original)>> copyFields;
     // Each rewrites the handle fields of a copy that point inside the copied tree.
     std::vector<std::function<void(Component&, const ReferenceMap&)>> remapReferences;
 };

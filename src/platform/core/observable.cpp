@@ -11,7 +11,6 @@ namespace {
 class SubscriptionBinder : public Component {
 public:
     SubscriptionBinder() = default;
-    SubscriptionBinder(const SubscriptionBinder& other) : Component(other) {}  // a copy holds none
     void OnDestroy() override {
         for (const auto& s : subscriptions_) s.Dispose();
         subscriptions_.clear();

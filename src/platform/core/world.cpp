@@ -241,11 +241,13 @@ GameObject& World::CloneTree(const GameObject& original, GameObject* parent, Ref
     for (const auto& c : original.components_) {
         if (c->destroyed_) continue;
         const ComponentType& type = c->Type();
-        if (!type.clone) {
+        if (!type.copyable) {
             Log::Error("Instantiate: component " + type.name + " on " + original.name_ + " cannot be copied");
             continue;
         }
-        std::unique_ptr<Component> cloned(type.clone(*c));
+        std::unique_ptr<Component> cloned(type.create());
+        cloned->enabled_ = c->enabled_;
+        for (const auto& copyField : type.copyFields) copyField(*cloned, *c);
         map.Add(c.get(), cloned.get());
         copies.push_back(cloned.get());
         copy.AddComponent(std::move(cloned), type, false);

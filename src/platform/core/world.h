@@ -119,8 +119,9 @@ public:
 
     // Objects
     GameObject& CreateGameObject(std::string name, GameObject* parent = nullptr);
-    // Copies an object tree: components are copied and handles that point inside the tree
-    // are pointed at the copies. Creation steps run once the whole copy exists.
+    // Copies an object tree: each component gets its registered fields (the rest starts
+    // fresh, see ComponentType) and handles that point inside the tree are pointed at the
+    // copies. Creation steps run once the whole copy exists.
     GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
     void Destroy(GameObject& object);
     void Destroy(Component& component);

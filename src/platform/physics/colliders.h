@@ -37,7 +37,6 @@ public:
 
 protected:
     Collider() = default;
-    Collider(const Collider&) = default;  // the copy gets a collider of its own
 
     // The shape at unit size, its scale for the object's world scale and its turn inside
     // the object. Unsound fields give the defaults' shape.
@@ -55,10 +54,6 @@ private:
 
     // The physics side; a copy starts without one.
     struct Link {
-        Link() = default;
-        Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
-
         ScenePhysics* scene = nullptr;
         size_t index = 0;
         uint64_t serial = 0;  // order of appearance, for a stable contact order

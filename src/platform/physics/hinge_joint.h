@@ -21,7 +21,6 @@ struct JointLimits {
 class HingeJoint final : public Component {
 public:
     HingeJoint() = default;
-    HingeJoint(const HingeJoint&) = default;  // the copy gets a joint of its own
     ~HingeJoint() override;
 
     glm::vec3 anchor{0.0f};            // in the object's local space
@@ -50,10 +49,6 @@ private:
 
     // The physics side; a copy starts without one.
     struct Link {
-        Link() = default;
-        Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
-
         ScenePhysics* scene = nullptr;
         size_t index = 0;
         JointId id{};

@@ -32,7 +32,6 @@ struct RigidbodyConstraints {
 class Rigidbody final : public Component {
 public:
     Rigidbody() = default;
-    Rigidbody(const Rigidbody&) = default;  // the copy gets a body of its own
     ~Rigidbody() override;
 
     float mass = 1.0f;
@@ -64,10 +63,6 @@ private:
 
     // The physics side; a copy starts without one.
     struct Link {
-        Link() = default;
-        Link(const Link&) {}
-        Link& operator=(const Link&) { return *this; }
-
         ScenePhysics* scene = nullptr;
         size_t index = 0;
         BodyId id{};

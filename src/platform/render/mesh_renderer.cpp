@@ -4,9 +4,6 @@
 
 namespace herd {
 
-MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other), castShadow(other.castShadow), model_(other.model_), materials_(other.materials_) {}
-
 void MeshRenderer::SetModel(std::string modelName) {
     model_ = std::move(modelName);
     resolved_ = nullptr;

@@ -19,8 +19,6 @@ class MeshRenderer : public Component {
 public:
     MeshRenderer() = default;
     explicit MeshRenderer(std::string modelName) : model_(std::move(modelName)) {}
-    // A copy shares the materials it had; its first Material() makes copies of its own.
-    MeshRenderer(const MeshRenderer& other);
 
     // Draw a soft round shadow on the ground under the model.
     bool castShadow = false;

@@ -16,9 +16,6 @@ uint32_t NextSeed() {
 
 }  // namespace
 
-ParticleEffect::ParticleEffect(const ParticleEffect& other)
-    : Component(other), effect(other.effect), playOnAwake(other.playOnAwake), startRotation_(other.startRotation_) {}
-
 void ParticleEffect::Prepare() {
     if (!bound_ || boundEffect_ != effect) {
         system_ = ParticleSystem(effect.empty() ? ParticleSettings{} : Art::Catalogue().Effect(effect), NextSeed());

@@ -15,8 +15,6 @@ class ParticleEffect : public Component {
 public:
     ParticleEffect() = default;
     explicit ParticleEffect(std::string effectName) : effect(std::move(effectName)) {}
-    // A copy has the settings and none of the particles.
-    ParticleEffect(const ParticleEffect& other);
 
     // The catalogue effect; read when the effect first plays or emits (empty: the
     // default settings).

@@ -5,15 +5,6 @@
 
 namespace herd {
 
-TrailRenderer::TrailRenderer(const TrailRenderer& other)
-    : Component(other),
-      width(other.width),
-      color(other.color),
-      time(other.time),
-      minVertexDistance(other.minVertexDistance),
-      maxPoints(other.maxPoints),
-      emitting(other.emitting) {}
-
 void TrailRenderer::Clear() { trail_.Clear(); }
 
 void TrailRenderer::Update() {

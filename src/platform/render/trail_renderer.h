@@ -15,8 +15,6 @@ namespace herd {
 class TrailRenderer : public Component {
 public:
     TrailRenderer() = default;
-    // A copy has the settings and an empty ribbon.
-    TrailRenderer(const TrailRenderer& other);
 
     float width = 0.3f;
     Color color{1.0f, 1.0f, 1.0f, 0.9f};

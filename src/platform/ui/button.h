@@ -14,8 +14,6 @@ namespace herd {
 class Button : public Component, public PointerHandler {
 public:
     Button() = default;
-    // A copy keeps the settings; listeners stay with the original.
-    Button(const Button& other) : Component(other), PointerHandler(other), interactable_(other.interactable_) {}
 
     Event<> OnClick;
 

@@ -28,7 +28,7 @@ class World;
 class InterfaceEventSystem : public Component, public PointerRouter {
 public:
     InterfaceEventSystem() { canvases_.reserve(8); }
-    InterfaceEventSystem(const InterfaceEventSystem&) = delete;
+    static constexpr bool kCopyable = false;  // one per world
 
     // The world's event system, made on first use.
     static InterfaceEventSystem& Ensure(World& world);

@@ -105,7 +105,7 @@ public:
 class TweenRunner : public Component {
 public:
     TweenRunner();
-    TweenRunner(const TweenRunner&) = delete;
+    static constexpr bool kCopyable = false;  // one per world
 
     static TweenRunner& Ensure(World& world);
     static TweenRunner* Find();  // the current world's runner, if it has one

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <glm/gtc/epsilon.hpp>
 
+#include "platform/core/component_registry.h"
 #include "platform/core/random.h"
 #include "support/world_fixture.h"
 
@@ -126,11 +127,10 @@ TEST_F(SceneObjectTest, InstantiatePointsInnerReferencesAtTheCopies) {
     auto& other = original.AddComponent<Other>();
     other.target = Ref<GameObject>(inner);
     other.derived = Ref<Derived>(derived);
-    ComponentTypeOf<Other>().remapReferences = {[](Component& c, const ReferenceMap& map) {
-        auto& o = static_cast<Other&>(c);
-        o.target = Ref<GameObject>(map.Map(o.target.Get()));
-        o.derived = Ref<Derived>(map.Map(o.derived.Get()));
-    }};
+    ComponentRegistry registry;
+    registry.Register<Other>("Other", [](Fields<Other>& r) {
+        r.Field("target", &Other::target).Field("derived", &Other::derived);
+    });
     GameObject& copy = world_.Instantiate(original);
     auto* copied = copy.GetComponent<Other>();
     ASSERT_NE(copied, nullptr);
@@ -142,7 +142,6 @@ TEST_F(SceneObjectTest, InstantiatePointsInnerReferencesAtTheCopies) {
     other.target = Ref<GameObject>(outside);
     GameObject& copy2 = world_.Instantiate(original);
     EXPECT_EQ(copy2.GetComponent<Other>()->target.Get(), &outside);
-    ComponentTypeOf<Other>().remapReferences.clear();
 }
 
 struct Survivor : Component {

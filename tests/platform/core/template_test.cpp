@@ -50,7 +50,6 @@ struct Partner : Component {
 struct Everything : Component {
     static inline int constructed = 0;
     Everything() { ++constructed; }
-    Everything(const Everything& other) = default;
 
     bool flag = false;
     int count = 0;
