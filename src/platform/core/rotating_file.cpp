@@ -49,7 +49,7 @@ void RotatingFile::WriteLine(std::string_view prefix, std::string_view text, std
     const uintmax_t bytes = prefix.size() + text.size() + 1;
     if (bytes_ > 0 && bytes_ + bytes > maxBytes_) Rotate(failure);
     if (!file_) return;
-    std::fwrite(prefix.data(), 1, prefix.size(), file_);
+    if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), file_);
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
