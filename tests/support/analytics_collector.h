@@ -26,6 +26,7 @@ public:
         WrongShape,    // 200 with JSON of another shape
         Slow,          // keeps the events, answers after slowDelay (past the sender's time-out)
         AcknowledgeHalf,
+        AcknowledgeNone,  // 200 {"acknowledged": []}
     };
     // Given the request's number (from 0), how to answer it.
     using Script = std::function<Answer(int request)>;
@@ -93,10 +94,10 @@ private:
         nlohmann::json acknowledged = nlohmann::json::array();
         {
             std::lock_guard lock(mutex_);
-            if (answer == Answer::Slow) ++failed_;
+            if (answer == Answer::Slow || answer == Answer::AcknowledgeNone) ++failed_;
             const auto& events = body.is_object() && body.contains("events") ? body["events"] : nlohmann::json::array();
             for (size_t i = 0; i < events.size(); ++i) {
-                if (answer == Answer::AcknowledgeHalf && i % 2 == 1) continue;
+                if (answer == Answer::AcknowledgeNone || (answer == Answer::AcknowledgeHalf && i % 2 == 1)) continue;
                 const std::string id = events[i].value("id", "");
                 if (!events_.emplace(id, events[i]).second) ++duplicates_;
                 acknowledged.push_back(id);

@@ -99,10 +99,9 @@ void EventUploader::WorkerLoop() {
         bool more = true;
         bool ok = true;
         while (more && ok) {
-            const size_t before = queue_.Count();
-            if (before == 0) break;
+            if (queue_.Count() == 0) break;
             ok = SendBatch();
-            more = ok && before > options_.batchSize;
+            more = ok && queue_.Count() > 0;
             std::lock_guard check(mutex_);
             if (closing_) break;
         }
@@ -149,6 +148,10 @@ bool EventUploader::SendBatch() {
     } else if (!(acknowledged = ParseAcknowledged(result->body))) {
         fault = "answered something other than {\"acknowledged\": [ids]}";
     }
+    if (acknowledged && acknowledged->empty()) {
+        fault = "acknowledged none of " + std::to_string(batch.size()) + " events";
+        acknowledged.reset();
+    }
     if (!acknowledged) {
         // Once per outage: a collector that is down for an hour does not fill the log.
         if (!outage_) {
@@ -163,8 +166,8 @@ bool EventUploader::SendBatch() {
     for (const QueuedEvent& event : batch) {
         if (std::find(acknowledged->begin(), acknowledged->end(), event.id) != acknowledged->end()) sent.push_back(event.id);
     }
-    queue_.Remove(sent);
-    return sent.size() == batch.size();
+    // What was not acknowledged goes again with the next batch, at once: the collector answers.
+    return queue_.Remove(sent);
 }
 
 }  // namespace herd

@@ -5,7 +5,8 @@
 // event is sent again until it is acknowledged and the collector, de-duplicating by id,
 // keeps each once. A refusal, a time-out, garbage or a collector that is down is logged
 // (once per outage) and retried after a backoff that doubles up to a limit. The game
-// never waits for any of it: Notify() only wakes the worker.
+// A collector that acknowledges none of a batch counts as failing. The game never waits
+// for any of it: Notify() only wakes the worker.
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -60,7 +61,7 @@ public:
 
 private:
     void WorkerLoop();
-    // Sends one batch; true when the collector acknowledged it.
+    // Sends one batch; true when the collector acknowledged some of it (the rest stays queued).
     bool SendBatch();
 
     EventQueue& queue_;
