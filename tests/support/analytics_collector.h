@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -27,6 +28,7 @@ public:
         Slow,          // keeps the events, answers after slowDelay (past the sender's time-out)
         AcknowledgeHalf,
         AcknowledgeNone,  // 200 {"acknowledged": []}
+        Hold,             // keeps the events, answers once Release() is called (or after 10 s)
     };
     // Given the request's number (from 0), how to answer it.
     using Script = std::function<Answer(int request)>;
@@ -44,6 +46,14 @@ public:
     int Port() const { return server_.Port(); }
 
     std::chrono::milliseconds slowDelay{600};
+
+    // Ends every held request; false when one had already given up waiting for it.
+    bool Release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        releasedCv_.notify_all();
+        return !holdExpired_;
+    }
 
     // Every event kept, by id (each once).
     std::map<std::string, nlohmann::json> Events() const {
@@ -105,6 +115,10 @@ private:
         }
         // The events are kept; the answer comes too late for the sender, which sends them again.
         if (answer == Answer::Slow) std::this_thread::sleep_for(slowDelay);
+        if (answer == Answer::Hold) {
+            std::unique_lock lock(mutex_);
+            if (!releasedCv_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; })) holdExpired_ = true;
+        }
         res.set_content(nlohmann::json{{"acknowledged", acknowledged}}.dump(), "application/json");
     }
 
@@ -114,6 +128,9 @@ private:
     int requests_ = 0;
     int failed_ = 0;
     int duplicates_ = 0;
+    std::condition_variable releasedCv_;
+    bool released_ = false;
+    bool holdExpired_ = false;
     LoopbackServer server_;
 };
 

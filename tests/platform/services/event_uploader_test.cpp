@@ -192,6 +192,25 @@ TEST_F(UploaderTest, ClosingWhileARequestHangsReturnsAndKeepsTheBatch) {
     EXPECT_EQ(queue.Count(), 3u);
 }
 
+TEST_F(UploaderTest, TheGameKeepsEventsWhileARequestHangs) {
+    AnalyticsCollector collector([](int request) { return request == 0 ? Answer::Hold : Answer::Acknowledge; });
+    ASSERT_TRUE(collector.Start());
+    QueuedAnalytics::Options options{dir_.File("analytics.db"), FastOptions(collector.Url()), dir_.File("analytics.jsonl")};
+    options.upload->timeout = 20s;
+    QueuedAnalytics analytics(std::move(options));
+    analytics.LogEvent("first");
+    ASSERT_TRUE(WaitUntil([&] { return collector.Requests() == 1; }, 10s));
+    // The game's calls return while the collector holds the request: had one waited for the
+    // network, the hold would have run out before Release.
+    for (int i = 0; i < 20; ++i) analytics.LogEvent("level_end", "level", i);
+    EXPECT_EQ(analytics.Queue().Count(), 21u);
+    EXPECT_TRUE(collector.Release());
+    ASSERT_TRUE(WaitUntil([&] { return analytics.Queue().Count() == 0; }, 20s));
+    EXPECT_EQ(collector.EventCount(), 21u);
+    // With a collector the events go to it, not to the file.
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("analytics.jsonl")));
+}
+
 // The sending process of the test below: sends the queue named by the environment until it
 // is empty. Skipped in an ordinary run.
 TEST(AnalyticsSenderProcess, SendsTheQueue) {
