@@ -22,7 +22,11 @@ std::optional<CollectorAddress> ParseCollectorAddress(const std::string& address
     const size_t hostStart = kScheme.size();
     const size_t pathStart = address.find('/', hostStart);
     const std::string hostPort = address.substr(hostStart, pathStart - hostStart);
-    const size_t colon = hostPort.rfind(':');
+    // A colon inside [an IPv6 address] is not the port's.
+    size_t colon = hostPort.rfind(':');
+    if (const size_t bracket = hostPort.rfind(']'); bracket != std::string::npos && colon < bracket) {
+        colon = std::string::npos;
+    }
     const std::string host = hostPort.substr(0, colon);
     if (host.empty()) {
         why = "no host";

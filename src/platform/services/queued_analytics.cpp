@@ -55,10 +55,10 @@ std::string QueuedAnalytics::EventJson(const AnalyticsEvent& event, const std::s
 
 void QueuedAnalytics::Keep(const AnalyticsEvent& event) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
-    const QueuedEvent queued{RandomUuid(), ""};
+    const std::string id = RandomUuid();
     const std::string json =
-        EventJson(event, queued.id, queue_.InstallId(), std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    queue_.Append({queued.id, json});
+        EventJson(event, id, queue_.InstallId(), std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+    queue_.Append({id, json});
     if (uploader_) {
         uploader_->Notify();
         return;

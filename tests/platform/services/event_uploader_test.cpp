@@ -65,6 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AddressCase{"http://127.0.0.1:8080/events", "http://127.0.0.1:8080", "/events"},
                       AddressCase{"http://collector.local", "http://collector.local", "/"},
                       AddressCase{"http://[::1]:9000/a/b", "http://[::1]:9000", "/a/b"},
+                      AddressCase{"http://[::1]/a", "http://[::1]", "/a"},
                       AddressCase{"https://x/e", nullptr, "not an http:// address"},
                       AddressCase{"127.0.0.1:80", nullptr, "not an http:// address"},
                       AddressCase{"http://", nullptr, "no host"},
