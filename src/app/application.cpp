@@ -15,6 +15,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
+#include "platform/services/queued_analytics.h"
 
 #ifndef HERD_DATA_DEFAULT
 #define HERD_DATA_DEFAULT "data"
@@ -27,6 +28,22 @@ namespace {
 std::string StoreDirectory(const CommandLine& cl) {
     if (!cl.dataDir.empty()) return cl.dataDir;
     return SettingsStore::DefaultDirectory();
+}
+
+// The queue and the file live beside the store; a collector, when one is set, empties the queue.
+std::unique_ptr<QueuedAnalytics> OpenAnalytics(const CommandLine& cl, const std::string& dir) {
+    QueuedAnalytics::Options options;
+    options.queuePath = (std::filesystem::path(dir) / "analytics.db").string();
+    options.filePath = (std::filesystem::path(dir) / "analytics.jsonl").string();
+    if (!cl.analytics.empty()) {
+        std::string why;
+        // The command line checked the address already.
+        if (auto address = ParseCollectorAddress(cl.analytics, why)) {
+            options.upload = EventUploader::Options{};
+            options.upload->address = *address;
+        }
+    }
+    return std::make_unique<QueuedAnalytics>(std::move(options));
 }
 
 int RunHeadless(const CommandLine& cl, World& world) {
@@ -60,6 +77,9 @@ int RunApplication(const CommandLine& cl) {
     RemoteConfigDataStore::SetClient(CreateRemoteConfigClient(
         cl.remoteConfig.empty() ? std::nullopt : std::optional<std::string>(cl.remoteConfig),
         &RemoteConfigDataStore::PostToWorld));
+    const std::unique_ptr<QueuedAnalytics> analytics = OpenAnalytics(cl, dir);
+    EventAnalytics::SetCurrent(analytics.get());
+    ProgressionAnalytics::SetCurrent(analytics.get());
     RegisterScenes(world);
     std::string firstScene = kFirstScene;
     if (!cl.scene.empty()) {
@@ -73,6 +93,8 @@ int RunApplication(const CommandLine& cl) {
     } else {
         rc = RunWindowed(cl, world);
     }
+    EventAnalytics::SetCurrent(nullptr);
+    ProgressionAnalytics::SetCurrent(nullptr);
     // The client posts to this world; it goes first.
     RemoteConfigDataStore::SetClient(nullptr);
     SettingsStore::SetCurrent(nullptr);

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/services/event_uploader.h"
+
 namespace herd {
 
 namespace {
@@ -43,6 +45,9 @@ const char* HelpText() {
            "                          (default $HERD_DATA_DIR, else $XDG_DATA_HOME/herd)\n"
            "  --remote-config URL     remote configuration address, http://... or file:PATH\n"
            "                          (default $HERD_REMOTE_CONFIG; none: play offline)\n"
+           "  --analytics URL         analytics collector, http://host[:port][/path]\n"
+           "                          (default $HERD_ANALYTICS; none: events go to\n"
+           "                          analytics.jsonl beside the settings store)\n"
            "  --resources DIR         the folder with stage templates and art\n"
            "  --seed N                seed the game's random numbers\n"
            "  --help                  show this text\n";
@@ -51,6 +56,8 @@ const char* HelpText() {
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
     if (const char* env = std::getenv("HERD_REMOTE_CONFIG")) cl.remoteConfig = env;
+    const char* analyticsFrom = "HERD_ANALYTICS";
+    if (const char* env = std::getenv("HERD_ANALYTICS")) cl.analytics = env;
     auto value = [&](int& i, const char* flag) -> const char* {
         if (i + 1 >= argc) {
             error = std::string("herd: ") + flag + " needs a value (see --help)";
@@ -115,11 +122,23 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         } else if (arg == "--remote-config") {
             if (!(v = value(i, "--remote-config"))) return std::nullopt;
             cl.remoteConfig = v;
+        } else if (arg == "--analytics") {
+            if (!(v = value(i, "--analytics"))) return std::nullopt;
+            cl.analytics = v;
+            analyticsFrom = "--analytics";
         } else if (arg == "--resources") {
             if (!(v = value(i, "--resources"))) return std::nullopt;
             cl.resourceRoot = v;
         } else {
             error = "herd: unknown argument '" + std::string(arg) + "' (see --help)";
+            return std::nullopt;
+        }
+    }
+    if (!cl.analytics.empty()) {
+        std::string why;
+        if (!ParseCollectorAddress(cl.analytics, why)) {
+            error = std::string("herd: ") + analyticsFrom + " wants http://host[:port][/path], not '" + cl.analytics +
+                    "': " + why;
             return std::nullopt;
         }
     }

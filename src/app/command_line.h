@@ -11,6 +11,7 @@ struct CommandLine {
     long frames = -1;  // -1: until quit
     std::string dataDir;       // settings store and log; empty: the default directory
     std::string remoteConfig;  // address of the remote configuration; empty: none
+    std::string analytics;     // the analytics collector's address; empty: none (events go to a file)
     std::string resourceRoot;  // the data/ folder with templates and art
     int windowWidth = 720;
     int windowHeight = 1280;

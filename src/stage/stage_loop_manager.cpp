@@ -26,6 +26,7 @@
 #include "stage/stage_manager.h"
 #include "stage/trail_manager.h"
 #include "stage/treasure_chest.h"
+#include "services/event_sender.h"
 #include "town/town_shop_calculator.h"
 #include "ui/drag_handler.h"
 
@@ -220,7 +221,7 @@ void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
     if (_currentLevel == 3) {
         // The store rating prompt shows here.
     }
-    // The level-up analytics event for _currentLevel is posted here.
+    if (EventSender* sender = EventSender::Singleton.Get()) sender->PostLevelUp(_currentLevel);
 
     if (RemoteTownRule().intercept && TownShopCalculator::Singleton) {
         bool toTown = false;

@@ -17,6 +17,9 @@
 #include "platform/ui/graphics.h"
 #include "stage/stage_id_from_level.h"
 #include "stage/stage_loop_manager.h"
+
+#include "platform/services/analytics.h"
+#include "services/event_sender.h"
 #include "stage/stage_manager.h"
 #include "support/world_fixture.h"
 #include "town/town_shop_calculator.h"
@@ -275,6 +278,26 @@ TEST_F(StageLoopTest, AdvancingStoresTheClearAndBuildsTheNextLevel) {
     EXPECT_EQ(ClearedLevel::Value(), 2);
     EXPECT_EQ(Label(), "Level 3");
     EXPECT_THAT(Stages(), ::testing::ElementsAre("Stage_011"));  // no Stage_003 among the test stages
+}
+
+TEST_F(StageLoopTest, EachStoredClearPostsItsLevelToAnalyticsOnceWhereverItLeadsNext) {
+    RecordingAnalytics::Default().Clear();
+    Make("EventSender").AddComponent<EventSender>();
+    config_->RoomIntercept.Value = true;
+    config_->RoomInterceptTiming.Value = 2;
+    StageLoopManager& loop = Start();
+    loop.AdvanceToNextStage(false);
+    RunFrames(1);
+    SetCoins(300);  // the next clear goes to the town
+    loop.AdvanceToNextStage(true);
+    RunFrames(1);
+    std::vector<int64_t> levels;
+    for (const AnalyticsEvent& e : RecordingAnalytics::Default().Events()) {
+        if (e.name == "level_end") levels.push_back(e.value);
+    }
+    RecordingAnalytics::Default().Clear();
+    EXPECT_EQ(levels, (std::vector<int64_t>{1, 2}));
+    EXPECT_EQ(world_.ActiveSceneName(), "TownScene");
 }
 
 // With the intercept on and RoomInterceptTiming 2, the town is due at 100 + 200 coins.

@@ -15,6 +15,16 @@
 
 namespace herd::testing {
 
+// Polls `done` until it holds or `limit` passes; true if it held.
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::steady_clock::duration limit) {
+    const auto giveUp = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 class LoopbackServer {
 public:
     LoopbackServer() { server_.set_keep_alive_timeout(1); }
@@ -26,8 +36,9 @@ public:
 
     // Binds a free port and waits until the listening loop runs: httplib's stop() does
     // nothing before that, so a server stopped early would wait in accept for ever.
-    bool Start() {
-        port_ = server_.bind_to_any_port("127.0.0.1");
+    // With a port, binds that one (a collector coming back where it was); else a free one.
+    bool Start(int port = 0) {
+        port_ = port > 0 ? (server_.bind_to_port("127.0.0.1", port) ? port : -1) : server_.bind_to_any_port("127.0.0.1");
         if (port_ < 0) return false;
         thread_ = std::thread([this] {
             server_.listen_after_bind();
@@ -54,12 +65,7 @@ public:
 private:
     static bool WaitFor(const std::function<bool()>& done,
                         std::chrono::steady_clock::duration limit = std::chrono::seconds(10)) {
-        const auto giveUp = std::chrono::steady_clock::now() + limit;
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
+        return WaitUntil(done, limit);
     }
 
     httplib::Server server_;

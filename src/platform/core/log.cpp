@@ -1,5 +1,7 @@
 #include "platform/core/log.h"
 
+#include "platform/core/rotating_file.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,10 +14,7 @@ namespace {
 
 struct LogSinks {
     std::mutex mutex;
-    std::FILE* file = nullptr;
-    std::string filePath;
-    uintmax_t fileBytes = 0;
-    uintmax_t maxFileBytes = Log::kMaxFileBytes;
+    RotatingFile file;
     bool toStderr = true;
     std::vector<LogCapture*> captures;
 };
@@ -37,33 +36,6 @@ const char* Prefix(LogLevel level) {
 
 constexpr int kKeptOldFiles = 2;
 
-size_t LineBytes(LogLevel level, std::string_view text) { return std::strlen(Prefix(level)) + text.size() + 1; }
-
-// Opens sinks.filePath for appending; false with `failure` set when it cannot.
-bool OpenFile(LogSinks& sinks, std::string& failure) {
-    sinks.file = std::fopen(sinks.filePath.c_str(), "a");
-    if (!sinks.file) {
-        failure = "Could not open log file " + sinks.filePath + ": " + std::strerror(errno);
-        sinks.filePath.clear();
-        return false;
-    }
-    std::error_code ec;
-    uintmax_t size = std::filesystem::file_size(sinks.filePath, ec);
-    sinks.fileBytes = ec ? 0 : size;
-    return true;
-}
-
-// Shifts "<path>" to "<path>.1" and so on, dropping the oldest, and starts a fresh file.
-void Rotate(LogSinks& sinks, std::string& failure) {
-    std::fclose(sinks.file);
-    sinks.file = nullptr;
-    std::error_code ec;
-    auto old = [&](int n) { return sinks.filePath + "." + std::to_string(n); };
-    for (int n = kKeptOldFiles; n > 1; --n) std::filesystem::rename(old(n - 1), old(n), ec);
-    std::filesystem::rename(sinks.filePath, old(1), ec);
-    OpenFile(sinks, failure);
-}
-
 void WriteLine(std::FILE* out, LogLevel level, std::string_view text) {
     std::fputs(Prefix(level), out);
     std::fwrite(text.data(), 1, text.size(), out);
@@ -83,19 +55,11 @@ void Log::Write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(sinks.mutex);
         if (sinks.toStderr) WriteLine(stderr, level, text);
-        if (sinks.file) {
-            const size_t bytes = LineBytes(level, text);
-            // A line longer than the limit still gets a file of its own.
-            if (sinks.fileBytes > 0 && sinks.fileBytes + bytes > sinks.maxFileBytes) Rotate(sinks, failure);
-            if (sinks.file) {
-                WriteLine(sinks.file, level, text);
-                sinks.fileBytes += bytes;
-            }
-        }
+        sinks.file.WriteLine(Prefix(level), text, failure);
         for (LogCapture* capture : sinks.captures) capture->lines_.push_back({level, std::string(text)});
     }
     // Reported outside the lock, once: the file is closed from then on.
-    if (!failure.empty()) Error(failure);
+    if (!failure.empty()) Error("Could not open log file " + failure);
 }
 
 void Log::SetFile(const std::string& path, uintmax_t maxBytes) {
@@ -103,21 +67,12 @@ void Log::SetFile(const std::string& path, uintmax_t maxBytes) {
     std::string failure;
     {
         std::lock_guard lock(sinks.mutex);
-        if (sinks.file) {
-            std::fclose(sinks.file);
-            sinks.file = nullptr;
-            sinks.filePath.clear();
-        }
+        sinks.file.Close();
         if (path.empty()) return;
-        std::error_code ec;
-        std::filesystem::path parent = std::filesystem::path(path).parent_path();
-        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-        sinks.filePath = path;
-        sinks.maxFileBytes = maxBytes;
-        OpenFile(sinks, failure);
+        sinks.file.Open(path, maxBytes, kKeptOldFiles, failure);
     }
     // Reported outside the lock: Write takes it again.
-    if (!failure.empty()) Error(failure);
+    if (!failure.empty()) Error("Could not open log file " + failure);
 }
 
 void Log::SetStderr(bool enabled) {
