@@ -16,6 +16,8 @@ public:
 
     // The IAdManager on the object of `_adManager`, found on first use and kept while it lives.
     IAdManager* AdManager();
+    // What the scene sets in `_adManager`, for objects built in code.
+    void SetAdManagerHolder(Component& holder) { _adManager = Ref<Component>(holder); }
 
 private:
     HERD_FIELD_ACCESS(InterfaceAdapter);

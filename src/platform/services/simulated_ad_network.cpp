@@ -124,6 +124,8 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& unit) {
         };
         Log::Info(std::string("simulated ad network: showing the ") + FormatName(format) + " ad");
     } else {
+        // A failed ad is used up as a shown one is; one asked for too early stays as it was.
+        if (error == kAdErrorDisplayFailed) UnitsOf(format)[unit].state = UnitState::Idle;
         Log::Warning(std::string("simulated ad network: the ") + FormatName(format) + " ad failed to display (error " +
                      std::to_string(error) + ")");
     }
@@ -183,7 +185,7 @@ void SimulatedAdNetwork::SetBannerBackgroundColor(const std::string& unit, const
 void SimulatedAdNetwork::ShowBanner(const std::string& unit) {
     const auto it = banners_.find(unit);
     if (it == banners_.end()) {
-        Log::Warning("simulated ad network: no banner was created for the unit shown; nothing to show");
+        Log::Info("simulated ad network: no banner was created for the unit shown; nothing to show");
         return;
     }
     it->second.shown = true;
