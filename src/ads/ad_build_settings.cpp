@@ -24,7 +24,7 @@ bool IsSdkKeyForm(const std::string& key) {
 bool ReadUnits(const nlohmann::json& doc, const std::string& path, const char* platform, AdUnits& out) {
     if (!doc.contains(platform)) return true;
     const nlohmann::json& units = doc[platform];
-    const std::string where = path + ": /" + platform;
+    const std::string where = path + ": /" + platform;  // "file: /android/rewards ..."
     if (!units.is_object()) {
         Log::Error(where + " should be an object of unit ids");
         return false;

@@ -15,6 +15,7 @@
 #include "platform/core/resources.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
+#include "platform/services/simulated_ad_network.h"
 
 #ifndef HERD_DATA_DEFAULT
 #define HERD_DATA_DEFAULT "data"
@@ -60,6 +61,11 @@ int RunApplication(const CommandLine& cl) {
     RemoteConfigDataStore::SetClient(CreateRemoteConfigClient(
         cl.remoteConfig.empty() ? std::nullopt : std::optional<std::string>(cl.remoteConfig),
         &RemoteConfigDataStore::PostToWorld));
+    AdNetworkSettings adSettings = cl.ads;
+    // Headless nobody can press an ad's close button.
+    adSettings.closesItself = cl.headless;
+    SimulatedAdNetwork ads(adSettings);
+    AdMediation::SetCurrent(&ads);
     RegisterScenes(world);
     std::string firstScene = kFirstScene;
     if (!cl.scene.empty()) {
@@ -75,6 +81,7 @@ int RunApplication(const CommandLine& cl) {
     }
     // The client posts to this world; it goes first.
     RemoteConfigDataStore::SetClient(nullptr);
+    AdMediation::SetCurrent(nullptr);
     SettingsStore::SetCurrent(nullptr);
     return rc;
 }

@@ -149,5 +149,38 @@ TEST_F(RewardIntegratorTest, PointerUnderAFullScreenAdNeverReachesTheStageAndClo
     EXPECT_EQ(paid_, 1);
 }
 
+TEST_F(RewardIntegratorTest, SceneCopiesMeetingTheSurvivorsRemoveThemselves) {
+    network_ = std::make_unique<SimulatedAdNetwork>(SureAds());
+    AdMediation::SetCurrent(network_.get());
+    world_.RegisterScene("GameScene", [](World& w) {
+        w.CreateGameObject("RemoteConfigDataStore").AddComponent<RemoteConfigDataStore>();
+        w.CreateGameObject("EventSender").AddComponent<EventSender>();
+        MediationAdManager& manager = w.CreateGameObject("AdManager").AddComponent<MediationAdManager>();
+        manager.androidAdUnits = AdUnits("inter", std::vector<std::string>{"rwd0"}, "banner");
+        w.CreateGameObject("InterfaceAdapter").AddComponent<InterfaceAdapter>().SetAdManagerHolder(manager);
+        GameObject& integrator = w.CreateGameObject("RewardIntegrator");
+        integrator.AddComponent<RewardIntegrator>();
+        integrator.AddComponent<InterstitialTimer>();
+    });
+    world_.LoadSceneNow("GameScene");
+    RunSeconds(2.0f);
+    IAdManager* manager = IAdManager::Instance();
+    RewardIntegrator* integrator = RewardIntegrator::Singleton.Get();
+    InterstitialTimer* timer = InterstitialTimer::Instance();
+    world_.LoadScene("GameScene");
+    RunFrames(3);
+    EXPECT_EQ(IAdManager::Instance(), manager);
+    EXPECT_EQ(RewardIntegrator::Singleton.Get(), integrator);
+    EXPECT_EQ(InterstitialTimer::Instance(), timer);  // it shares the integrator's object
+    std::vector<IAdManager*> managers;
+    world_.FindObjectsOfType(managers);
+    EXPECT_EQ(managers.size(), 1u);
+    // The survivor still pays: its listeners were added once, in its one start step.
+    RunSeconds(1.5f);
+    integrator->ShowReward(Pay());
+    RunSeconds(6.0f);
+    EXPECT_EQ(paid_, 1);
+}
+
 }  // namespace
 }  // namespace herd

@@ -12,21 +12,10 @@
 #include "foundation/remote_config_data_store.h"
 #include "platform/services/simulated_ad_network.h"
 #include "services/event_sender.h"
+#include "support/sure_ads.h"
 #include "support/world_fixture.h"
 
 namespace herd::testing {
-
-// Certain loads and shows, one-second loads and a five-second ad, closing by itself.
-inline AdNetworkSettings SureAds() {
-    AdNetworkSettings s;
-    s.fillRate = 1.0;
-    s.displayFailRate = 0.0;
-    s.loadSeconds = 1.0f;
-    s.adSeconds = 5.0f;
-    s.initSeconds = 0.5f;
-    s.closesItself = true;
-    return s;
-}
 
 class AdTest : public WorldTest {
 protected:

@@ -90,7 +90,7 @@ void Outlined(Component& graphic, glm::vec4 color, glm::vec2 distance) {
 void DrawSheep(GameObject& parent, float scale) {
     auto at = [scale](float x, float y) { return glm::vec2(x, y) * scale; };
     auto size = [scale](float w, float h) { return glm::vec2(w, h) * scale; };
-    Shape(parent, "ShadowCircle", at(0, -178), size(380, 52), {0.0f, 0.0f, 0.0f, 0.14f});
+    Shape(parent, "ShadowCircle", at(0, -176), size(340, 40), {0.0f, 0.0f, 0.0f, 0.1f});
     for (float x : {-95.0f, -38.0f, 42.0f, 100.0f}) Shape(parent, "LegPill", at(x, -120), size(36, 110), kFace);
     const glm::vec3 puffs[] = {{0, 0, 330}, {-140, 20, 150}, {140, 20, 150}, {-80, 95, 150}, {0, 118, 150},
                                {80, 95, 150}, {-125, -58, 140}, {0, -82, 150}, {120, -58, 140}};
@@ -171,7 +171,7 @@ void AdOverlay::BuildFullScreen() {
     GameObject& root = GetGameObject();
     // The backdrop takes every press, so the stage under the ad hears nothing.
     Paint(Stretched(root, "Backdrop"), "", kSky);
-    Shape(root, "SunCircle", {-230.0f, 420.0f}, {170.0f, 170.0f}, {1.0f, 0.95f, 0.66f, 1.0f});
+    Shape(root, "SunCircle", {-282.0f, 462.0f}, {116.0f, 116.0f}, {1.0f, 0.95f, 0.66f, 1.0f});
     Paint(Element(root, "FarHillCircle", {0.5f, 0.0f}, {-330.0f, 180.0f}, {900.0f, 560.0f}), "FarHillCircle", kFarGrass);
     Paint(Element(root, "HillCircle", {0.5f, 0.0f}, {60.0f, 40.0f}, {1500.0f, 900.0f}), "HillCircle", kGrass);
 
@@ -224,8 +224,8 @@ void AdOverlay::BuildBanner(glm::vec4 background) {
     RectTransform& card = Stretched(strip.GetGameObject(), "BannerPanel", 8.0f);
     Paint(card, "BannerPanel", kSky);
     GameObject& cardObject = card.GetGameObject();
-    RectTransform& icon = Element(cardObject, "Sheep", {0.0f, 0.5f}, {78.0f, 4.0f}, {140.0f, 100.0f});
-    DrawSheep(icon.GetGameObject(), 0.26f);
+    RectTransform& icon = Element(cardObject, "Sheep", {0.0f, 0.5f}, {84.0f, 6.0f}, {110.0f, 80.0f});
+    DrawSheep(icon.GetGameObject(), 0.2f);
     Text& name = Label(Element(cardObject, "BannerTitle", {0.0f, 0.5f}, {150.0f, 14.0f}, {360.0f, 48.0f}, {0.0f, 0.5f}),
                        "Herd: rescue them all!", 32, kWhite, true, TextAlignment::MiddleLeft);
     Outlined(name, kTeal, {2.0f, -2.0f});
