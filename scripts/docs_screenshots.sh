@@ -24,3 +24,9 @@ shoot docs/loading.png 120
 shoot docs/stage_001.png 250 --scene GameScene --autoplay --levels 1 --seed 7
 shoot docs/stage_003.png 1500 --scene GameScene --autoplay --levels 3 --seed 7
 shoot docs/stage_008.png 900 --scene GameScene --autoplay --levels 8 --seed 7
+# The simulated network's ads, every load filled: an interstitial's countdown, a
+# rewarded ad after its reward (the close button up), and the banner under stage 1.
+ads=(--ads fill=1,display-fail=0,length=5)
+shoot docs/ad_interstitial.png 150 --scene AdShowcaseInterstitial "${ads[@]}"
+shoot docs/ad_rewarded.png 420 --scene AdShowcaseRewarded "${ads[@]}"
+shoot docs/ad_banner.png 90 --scene GameScene --seed 7 "${ads[@]}"

@@ -16,6 +16,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
 #include "platform/services/queued_analytics.h"
+#include "platform/services/simulated_ad_network.h"
 
 #ifndef HERD_DATA_DEFAULT
 #define HERD_DATA_DEFAULT "data"
@@ -80,6 +81,11 @@ int RunApplication(const CommandLine& cl) {
     const std::unique_ptr<QueuedAnalytics> analytics = OpenAnalytics(cl, dir);
     EventAnalytics::SetCurrent(analytics.get());
     ProgressionAnalytics::SetCurrent(analytics.get());
+    AdNetworkSettings adSettings = cl.ads;
+    // Headless nobody can press an ad's close button.
+    adSettings.closesItself = cl.headless;
+    SimulatedAdNetwork ads(adSettings);
+    AdMediation::SetCurrent(&ads);
     RegisterScenes(world);
     std::string firstScene = kFirstScene;
     if (!cl.scene.empty()) {
@@ -97,6 +103,7 @@ int RunApplication(const CommandLine& cl) {
     ProgressionAnalytics::SetCurrent(nullptr);
     // The client posts to this world; it goes first.
     RemoteConfigDataStore::SetClient(nullptr);
+    AdMediation::SetCurrent(nullptr);
     SettingsStore::SetCurrent(nullptr);
     return rc;
 }

@@ -50,6 +50,8 @@ const char* HelpText() {
            "                          analytics.jsonl beside the settings store)\n"
            "  --resources DIR         the folder with stage templates and art\n"
            "  --seed N                seed the game's random numbers\n"
+           "  --ads SETTINGS          the simulated ad network: off, or fill=0.9,load=0.5,\n"
+           "                          display-fail=0.05,length=5,seed=N (default $HERD_ADS)\n"
            "  --help                  show this text\n";
 }
 
@@ -58,6 +60,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     if (const char* env = std::getenv("HERD_REMOTE_CONFIG")) cl.remoteConfig = env;
     const char* analyticsFrom = "HERD_ANALYTICS";
     if (const char* env = std::getenv("HERD_ANALYTICS")) cl.analytics = env;
+    if (const char* env = std::getenv("HERD_ADS")) {
+        auto ads = ParseAdNetworkSettings(env, "HERD_ADS", error);
+        if (!ads) {
+            error = "herd: " + error;
+            return std::nullopt;
+        }
+        cl.ads = *ads;
+    }
     auto value = [&](int& i, const char* flag) -> const char* {
         if (i + 1 >= argc) {
             error = std::string("herd: ") + flag + " needs a value (see --help)";
@@ -110,6 +120,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             cl.seed = static_cast<unsigned>(s);
+        } else if (arg == "--ads") {
+            if (!(v = value(i, "--ads"))) return std::nullopt;
+            auto ads = ParseAdNetworkSettings(v, "--ads", error);
+            if (!ads) {
+                error = "herd: " + error;
+                return std::nullopt;
+            }
+            cl.ads = *ads;
         } else if (arg == "--screenshot") {
             if (!(v = value(i, "--screenshot"))) return std::nullopt;
             cl.screenshot = v;

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/services/ad_network_settings.h"
+
 namespace herd {
 
 struct CommandLine {
@@ -22,6 +24,7 @@ struct CommandLine {
     int firstLevel = 0;  // --levels A-B; 0: not given
     int lastLevel = 0;
     std::optional<unsigned> seed;
+    AdNetworkSettings ads;  // --ads, else HERD_ADS
 };
 
 // Parses argv; on a bad flag returns nothing and sets `error` to a line for the user.

@@ -26,7 +26,7 @@ void BuildSceneFromTemplate(World& world, const std::string& path) {
 }
 
 void RegisterScenes(World& world) {
-    for (const char* name : {"LoadingScene", "GameScene"}) {
+    for (const char* name : {"LoadingScene", "GameScene", "AdShowcaseRewarded", "AdShowcaseInterstitial"}) {
         world.RegisterScene(name, [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
     }
 }

@@ -3,18 +3,9 @@
 # floor, the herd where the camera keeps it and the level label at the top; late in the
 # goal run it shows the treasure chest. Colours are counted in boxes (see
 # tests/window/screenshot_probe.cpp), so small camera or art changes do not matter.
-set -u
 herd=$1
-probe_bin="$(dirname "$herd")/herd_screenshot_probe"
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-command -v xvfb-run >/dev/null || fail "xvfb-run is missing (Debian package xvfb)"
-[ -x "$probe_bin" ] || fail "no $probe_bin (build the herd_screenshot_probe target)"
-
-# The GL driver keeps allocations past exit that the leak checker cannot attribute; the
-# headless tests check our own leaks.
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+picture_prefix=window_stage
+source "$(dirname "${BASH_SOURCE[0]}")/../window/screenshot_checks.sh"
 run=(--autoplay --levels 1 --scene GameScene --seed 7)
 
 # The window steps 1/60 s of game time per frame while the autopilot plays, as headless
@@ -26,16 +17,8 @@ seconds=$(sed -n 's/^level 1 stage 1: cleared in \([0-9.]*\) s.*/\1/p' "$tmp/hea
 strike=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 60 }')
 
 shoot() {  # FRAMES FILE
-    xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" "${run[@]}" --frames "$1" --screenshot "$2" \
-        --data-dir "$tmp/data$1" >"$tmp/out$1" 2>"$tmp/err$1" || fail "window run of $1 frames exited $?: $(tail -5 "$tmp/err$1")"
-    grep -qi "AddressSanitizer\|runtime error" "$tmp/err$1" && fail "sanitizer report: $(cat "$tmp/err$1")"
+    shoot_window "$1" "$2"
     grep -q "first interactive frame after [0-9]* ms" "$tmp/err$1" || fail "no 'first interactive frame' line"
-}
-
-check_picture() {  # FILE CHECK...: a failed picture is kept for a look
-    "$probe_bin" "$@" && return 0
-    cp "$1" "${TMPDIR:-/tmp}/window_stage_$(basename "$1")"
-    fail "$(basename "$1") looks wrong (kept as ${TMPDIR:-/tmp}/window_stage_$(basename "$1"))"
 }
 
 shoot 60 "$tmp/early.png"

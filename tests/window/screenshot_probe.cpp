@@ -2,10 +2,12 @@
 //
 //   herd_screenshot_probe FILE CHECK...
 //   CHECK is  FAMILY@X0,Y0,X1,Y1>=COUNT   (pixels, origin top left, X1 and Y1 excluded)
+//         or  FAMILY@X0,Y0,X1,Y1<=COUNT   (at most that many: something is absent)
 //
 // Families are wide on purpose, so that light, shading and small camera moves do not
 // matter: floor (the stage's green), fur (cat orange, dog tan), white (label text, wool),
-// gold and chestwood (the treasure chest).
+// gold and chestwood (the treasure chest), adgold and ink (an ad's countdown ring and
+// disc, in the interface's gold and dark blue).
 // Prints one line per check; exits 0 when all hold, 1 when one does not, 2 on bad input.
 #include <stb_image.h>
 
@@ -34,6 +36,8 @@ const Family kFamilies[] = {
     // The chest's trims and coins, yellower than any animal.
     {"gold", [](Rgb c) { return c.r >= 230 && c.g >= 230 && c.b <= 120; }},
     // Redder than cat orange or dog tan.
+    {"adgold", [](Rgb c) { return c.r >= 235 && c.g >= 180 && c.g <= 215 && c.b <= 110; }},
+    {"ink", [](Rgb c) { return c.r >= 30 && c.r <= 62 && c.g >= 58 && c.g <= 90 && c.b >= 82 && c.b <= 116; }},
     {"chestwood",
      [](Rgb c) { return c.r >= 170 && c.g * 100 >= c.r * 45 && c.g * 100 <= c.r * 62 && c.b * 100 <= c.r * 35; }},
 };
@@ -49,6 +53,7 @@ struct Check {
     const Family* family = nullptr;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     long need = 0;
+    bool atMost = false;
 };
 
 bool ParseCheck(const char* text, Check& out) {
@@ -57,7 +62,11 @@ bool ParseCheck(const char* text, Check& out) {
     out.family = FindFamily(std::string_view(text, static_cast<size_t>(at - text)));
     if (!out.family) return false;
     int used = 0;
-    if (std::sscanf(at + 1, "%d,%d,%d,%d>=%ld%n", &out.x0, &out.y0, &out.x1, &out.y1, &out.need, &used) != 5) return false;
+    char relation = 0;
+    if (std::sscanf(at + 1, "%d,%d,%d,%d%c=%ld%n", &out.x0, &out.y0, &out.x1, &out.y1, &relation, &out.need, &used) != 6)
+        return false;
+    if (relation != '>' && relation != '<') return false;
+    out.atMost = relation == '<';
     return at[1 + used] == '\0' && out.x0 < out.x1 && out.y0 < out.y1 && out.need >= 0;
 }
 
@@ -65,7 +74,7 @@ bool ParseCheck(const char* text, Check& out) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: herd_screenshot_probe FILE FAMILY@X0,Y0,X1,Y1>=COUNT...\n");
+        std::fprintf(stderr, "usage: herd_screenshot_probe FILE FAMILY@X0,Y0,X1,Y1>=COUNT (or <=COUNT)...\n");
         return 2;
     }
     int w = 0, h = 0, channels = 0;
@@ -94,8 +103,8 @@ int main(int argc, char** argv) {
                 if (check.family->matches({p[0], p[1], p[2]})) ++count;
             }
         }
-        const bool ok = count >= check.need;
-        std::printf("%s: %ld pixels %s\n", argv[i], count, ok ? "ok" : "TOO FEW");
+        const bool ok = check.atMost ? count <= check.need : count >= check.need;
+        std::printf("%s: %ld pixels %s\n", argv[i], count, ok ? "ok" : check.atMost ? "TOO MANY" : "TOO FEW");
         if (!ok) rc = 1;
     }
     stbi_image_free(pixels);
