@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/remote_config_data_store.h"
+#include "loop/autopilot.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -15,7 +16,6 @@
 #include "platform/core/world.h"
 #include "platform/render/art.h"
 #include "platform/services/remote_config_client.h"
-#include "stage/autopilot.h"
 
 namespace herd {
 namespace {

@@ -17,6 +17,7 @@
 
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stage_templates.h"
+#include "loop/autopilot.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
@@ -28,7 +29,6 @@
 #include "platform/render/interface_draw.h"
 #include "platform/render/scene_walk.h"
 #include "platform/services/remote_config_client.h"
-#include "stage/autopilot.h"
 #include "stage/stage_manager.h"
 
 namespace herd {

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "foundation/stored_values.h"
+#include "loop/autopilot.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
-#include "stage/autopilot.h"
 
 namespace herd {
 

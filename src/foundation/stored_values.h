@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/animal_type.h"
 #include "foundation/value_bounds.h"
-#include "stage/animal_type.h"
 
 namespace herd {
 

@@ -4,12 +4,12 @@
 // contact to whoever listens.
 #include <glm/glm.hpp>
 
+#include "foundation/animal_type.h"
 #include "platform/core/component.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/event.h"
 #include "platform/core/handle.h"
 #include "platform/core/routine.h"
-#include "stage/animal_type.h"
 
 namespace herd {
 

@@ -14,12 +14,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "loop/autopilot.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
 #include "platform/render/art_catalogue.h"
 #include "platform/services/remote_config_client.h"
-#include "stage/autopilot.h"
 
 namespace herd::testing {
 

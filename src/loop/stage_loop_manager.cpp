@@ -1,4 +1,4 @@
-#include "stage/stage_loop_manager.h"
+#include "loop/stage_loop_manager.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include "foundation/stage_templates.h"
 #include "foundation/stored_values.h"
 #include "foundation/total_coin_observer.h"
+#include "loop/stage_id_from_level.h"
 #include "platform/core/checked_number.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -22,7 +23,6 @@
 #include "stage/env_manager.h"
 #include "stage/goal.h"
 #include "stage/player_controller.h"
-#include "stage/stage_id_from_level.h"
 #include "stage/stage_manager.h"
 #include "stage/trail_manager.h"
 #include "stage/treasure_chest.h"

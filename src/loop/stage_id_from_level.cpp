@@ -1,4 +1,4 @@
-#include "stage/stage_id_from_level.h"
+#include "loop/stage_id_from_level.h"
 
 #include <numeric>
 #include <string>

@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 
 #include "foundation/remote_config_data_store.h"
-#include "stage/stage_id_from_level.h"
+#include "loop/stage_id_from_level.h"
 #include "support/world_fixture.h"
 
 namespace herd {

@@ -1,4 +1,4 @@
-#include "stage/autopilot.h"
+#include "loop/autopilot.h"
 
 #include <climits>
 #include <cmath>
@@ -9,6 +9,8 @@
 
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stored_values.h"
+#include "loop/stage_id_from_level.h"
+#include "loop/stage_loop_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
@@ -18,8 +20,6 @@
 #include "stage/animal.h"
 #include "stage/hunter.h"
 #include "stage/player_controller.h"
-#include "stage/stage_id_from_level.h"
-#include "stage/stage_loop_manager.h"
 #include "stage/stage_manager.h"
 
 namespace herd {
