@@ -97,7 +97,12 @@ ScenePhysics& ScenePhysics::For(World& world) {
     return scene;
 }
 
-ScenePhysics* ScenePhysics::Find(const World& world) { return world.FindService<ScenePhysics>(); }
+ScenePhysics* ScenePhysics::Find(const World& world) {
+    // Every ray cast asks: the world's installed physics first, one cast instead of a
+    // walk through its services.
+    if (auto* installed = dynamic_cast<ScenePhysics*>(world.Physics())) return installed;
+    return world.FindService<ScenePhysics>();
+}
 
 bool ScenePhysics::InterpolatedPose(const GameObject& object, float alpha, glm::vec3& position,
                                     glm::quat& rotation) const {
