@@ -1,6 +1,9 @@
 // A stage-sized physics world: 40 static boxes (floor tiles, walls, obstacles), 30 bodies
 // (a leader, 19 followers placed by pose with trigger volumes, 10 patrolling hunters),
 // 10 static trigger volumes, and every hunter looking through its 46-ray fan each step.
+// Then the same kind of stage grown: hunters, herd and static colliders multiplied, the
+// ground growing with them so that they stand as densely as before; the cost of a step
+// should grow with what is in it, and that of a ray not at all.
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -34,6 +37,18 @@ constexpr int kFanRays = 46;
 constexpr float kSight = 1.5f;
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
+
+// A hunter's fan of rays; the number of rays that hit something.
+int LookFrom(const PhysicsWorld& world, const Pose& hunter) {
+    const glm::vec3 origin = hunter.position + glm::vec3(0, 0.1f, 0);
+    const glm::vec3 forward = hunter.rotation * glm::vec3(0, 0, 1);
+    int hits = 0;
+    for (int k = 0; k < kFanRays; ++k) {
+        float angle = k % 2 == 0 ? static_cast<float>(k / 2) : -static_cast<float>(k / 2);
+        hits += world.RayCast(origin, Yaw(angle) * forward, kSight).has_value();
+    }
+    return hits;
+}
 
 class Stage {
 public:
@@ -92,16 +107,7 @@ public:
         return seen + static_cast<int>(world.Contacts().size());
     }
 
-    int Look(const Pose& hunter) const {
-        const glm::vec3 origin = hunter.position + glm::vec3(0, 0.1f, 0);
-        const glm::vec3 forward = hunter.rotation * glm::vec3(0, 0, 1);
-        int hits = 0;
-        for (int k = 0; k < kFanRays; ++k) {
-            float angle = k % 2 == 0 ? static_cast<float>(k / 2) : -static_cast<float>(k / 2);
-            hits += world.RayCast(origin, Yaw(angle) * forward, kSight).has_value();
-        }
-        return hits;
-    }
+    int Look(const Pose& hunter) const { return LookFrom(world, hunter); }
 
     PhysicsWorld world;
     BodyId leader;
@@ -129,16 +135,21 @@ private:
     int tick_ = 0;
 };
 
-void BM_StepWithHunterFans(benchmark::State& state) {
-    Stage stage;
-    for (int i = 0; i < 200; ++i) stage.Step();  // warm the engine's pools
+// Times the stage's steps once its engine pools are warm, then counts allocations per step.
+template <class AnyStage>
+void TimeSteps(benchmark::State& state, AnyStage& stage, int warmSteps) {
+    for (int i = 0; i < warmSteps; ++i) stage.Step();
     for (auto _ : state) benchmark::DoNotOptimize(stage.Step());
-
     gAllocations = 0;
     gCounting = true;
-    for (int i = 0; i < 100; ++i) stage.Step();
+    for (int i = 0; i < 50; ++i) stage.Step();
     gCounting = false;
-    state.counters["allocations_per_step"] = static_cast<double>(gAllocations) / 100;
+    state.counters["allocations_per_step"] = static_cast<double>(gAllocations) / 50;
+}
+
+void BM_StepWithHunterFans(benchmark::State& state) {
+    Stage stage;
+    TimeSteps(state, stage, 200);
 }
 BENCHMARK(BM_StepWithHunterFans)->Unit(benchmark::kMillisecond);
 
@@ -164,5 +175,105 @@ void BM_RayOfAFan(benchmark::State& state) {
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RayOfAFan);
+
+// Hunters patrol and look, herd animals (kinematic, each with a trigger volume) walk in
+// circles, static boxes stand spread over the floor.
+class GrowthStage {
+public:
+    // The floor grows with everything on it, so that things stand as densely at every size.
+    GrowthStage(int hunters, int herd, int statics)
+        : side_(std::sqrt(static_cast<float>(hunters + herd + statics) * 1.5f)) {
+        for (int i = 0; i < statics; ++i) {
+            ColliderDesc d = ColliderDesc::Box(glm::vec3(0), glm::vec3(0.5f, 0.4f, 0.5f));
+            d.pose.position = Spot(i, statics, 0.2f);
+            d.friction = 0;
+            world.CreateCollider(d);
+        }
+        ColliderDesc floor = ColliderDesc::Box(glm::vec3(0), glm::vec3(side_, 0.2f, side_));
+        floor.pose.position = glm::vec3(0, -0.1f, 0);
+        world.CreateCollider(floor);
+        for (int i = 0; i < herd; ++i) herd_.push_back(Add(HerdPlace(i, herd, 0), true, 0.12f));
+        for (int i = 0; i < hunters; ++i) hunters_.push_back(Add(HunterPose(i, hunters, 0).position, false, 0.15f));
+    }
+
+    int Step() {
+        ++tick_;
+        const int herd = static_cast<int>(herd_.size());
+        for (int i = 0; i < herd; ++i) world.SetPose(herd_[i], {HerdPlace(i, herd, tick_), glm::quat(1, 0, 0, 0)});
+        int seen = 0;
+        const int hunters = static_cast<int>(hunters_.size());
+        for (int i = 0; i < hunters; ++i) {
+            const Pose p = HunterPose(i, hunters, tick_);
+            world.SetPose(hunters_[i], p);
+            seen += LookFrom(world, p);
+        }
+        world.Step();
+        return seen + static_cast<int>(world.Contacts().size());
+    }
+
+    Pose Hunter(int i) const { return world.GetPose(hunters_[i]); }
+    int Hunters() const { return static_cast<int>(hunters_.size()); }
+
+    PhysicsWorld world;
+
+private:
+    BodyId Add(glm::vec3 at, bool trigger, float radius) {
+        BodyDesc d;
+        d.kinematic = true;
+        d.pose.position = at;
+        const BodyId body = world.CreateBody(d);
+        ColliderDesc c = ColliderDesc::Capsule(glm::vec3(0, 0.2f, 0), radius, 0.5f);
+        c.body = body;
+        c.trigger = trigger;
+        c.friction = 0;
+        world.CreateCollider(c);
+        return body;
+    }
+
+    // The i-th of n places spread evenly over the floor (a golden-angle spiral).
+    glm::vec3 Spot(int i, int n, float y) const {
+        const float r = 0.5f * side_ * std::sqrt((static_cast<float>(i) + 0.5f) / static_cast<float>(n));
+        const float a = 2.39996f * static_cast<float>(i);
+        return {r * std::cos(a), y, r * std::sin(a)};
+    }
+    glm::vec3 HerdPlace(int i, int n, int tick) const {
+        const float a = 0.004f * static_cast<float>(tick) + static_cast<float>(i);
+        return Spot(i, n, 0.15f) + glm::vec3(0.3f * std::sin(a), 0, 0.3f * std::cos(a));
+    }
+    Pose HunterPose(int i, int n, int tick) const {
+        const float t = 0.01f * static_cast<float>(tick) + static_cast<float>(i);
+        return {Spot(i, n, 0) + glm::vec3(0.5f * std::sin(t), 0, 0), Yaw(40.0f * static_cast<float>(i) + 30 * t)};
+    }
+
+    float side_;
+    std::vector<BodyId> herd_;
+    std::vector<BodyId> hunters_;
+    int tick_ = 0;
+};
+
+// Hunters x herd animals x static colliders; the time is that of one step.
+void BM_GrowthStep(benchmark::State& state) {
+    GrowthStage stage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+                      static_cast<int>(state.range(2)));
+    TimeSteps(state, stage, 50);
+}
+BENCHMARK(BM_GrowthStep)
+    ->ArgNames({"hunters", "herd", "statics"})
+    ->ArgsProduct({{10, 40, 160}, {30, 120, 480}, {40, 160, 640}})
+    ->Unit(benchmark::kMillisecond);
+
+// One ray of a fan among ten hunters and thirty herd animals, as the static colliders grow.
+void BM_GrowthRay(benchmark::State& state) {
+    GrowthStage stage(10, 30, static_cast<int>(state.range(0)));
+    for (int i = 0; i < 50; ++i) stage.Step();
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LookFrom(stage.world, stage.Hunter(static_cast<int>(next))));
+        next = (next + 1) % static_cast<size_t>(stage.Hunters());
+    }
+    state.counters["per_ray"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFanRays,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GrowthRay)->ArgName("statics")->Arg(40)->Arg(160)->Arg(640);
 
 }  // namespace

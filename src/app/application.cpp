@@ -1,7 +1,7 @@
 #include "app/application.h"
 #include "app/autoplay_run.h"
 #include "app/scenes.h"
-#include "app/window_loop.h"
+#include "app/window_launch.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -97,7 +97,7 @@ int RunApplication(const CommandLine& cl) {
     if (cl.headless) {
         rc = cl.autoplay ? RunAutoplayHeadless(cl, world) : RunHeadless(cl, world);
     } else {
-        rc = RunWindowed(cl, world);
+        rc = LaunchWindowed(cl, world);
     }
     EventAnalytics::SetCurrent(nullptr);
     ProgressionAnalytics::SetCurrent(nullptr);

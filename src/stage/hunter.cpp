@@ -1,6 +1,7 @@
 #include "stage/hunter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 
@@ -76,6 +77,20 @@ void Hunter::Start() {
     _movingCor = StartCoroutine(MovingTransition());
 }
 
+namespace {
+
+// The turn of each whole degree of a fan, worked out once: the same values as on the spot.
+const glm::quat& FanTurn(int degrees) {
+    static const std::array<glm::quat, 361> turns = [] {
+        std::array<glm::quat, 361> t;
+        for (int d = -180; d <= 180; ++d) t[d + 180] = EulerToQuat(glm::vec3(0.0f, static_cast<float>(d), 0.0f));
+        return t;
+    }();
+    return turns[std::clamp(degrees, -180, 180) + 180];
+}
+
+}  // namespace
+
 Animal* Hunter::Look() const {
     const glm::vec3 forward = _transform->Forward() * _sightDistance;
     const glm::vec3 origin = _transform->Position() + glm::vec3(0.0f, 0.1f, 0.0f);
@@ -83,8 +98,11 @@ Animal* Hunter::Look() const {
     RaycastHit hit;
     for (int k = 0; k <= last; ++k) {
         const int half = k / 2;
-        const float theta = static_cast<float>(k % 2 == 0 ? half : -half);
-        const glm::vec3 direction = EulerToQuat(glm::vec3(0.0f, theta, 0.0f)) * forward;
+        const int theta = k % 2 == 0 ? half : -half;
+        const glm::vec3 direction =
+            (theta >= -180 && theta <= 180 ? FanTurn(theta)
+                                           : EulerToQuat(glm::vec3(0.0f, static_cast<float>(theta), 0.0f))) *
+            forward;
         if (!Physics::RaycastWithTriggers(GetWorld(), origin, direction, _sightDistance, hit, SeenTrigger)) continue;
         if (hit.gameObject == nullptr) continue;
         if (Animal* animal = hit.gameObject->GetComponent<Animal>()) return animal;

@@ -74,7 +74,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
 glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(localRotation_); }
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = EulerToQuat(degrees); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    localRotation_ = EulerToQuat(degrees);
+    ++revision_;
+}
+
+uint64_t Transform::PlacementRevision() const {
+    // Each term only grows, so the sum changes whenever one of them does.
+    uint64_t sum = 0;
+    for (const Transform* t = this; t; t = t->Parent()) sum += t->revision_;
+    return sum;
+}
 
 glm::mat4 Transform::LocalToWorld() const {
     glm::mat4 local = glm::mat4_cast(localRotation_);
@@ -114,11 +124,13 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
 void Transform::SetPosition(const glm::vec3& p) {
     const Transform* parent = Parent();
     localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+    ++revision_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
     const Transform* parent = Parent();
     localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
+    ++revision_;
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }

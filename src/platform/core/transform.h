@@ -2,6 +2,8 @@
 // Placement of a scene object: local position, rotation and scale under its parent.
 // World space is left-handed as stage data is written: x right, y up, z forward.
 // Euler angles are degrees, applied roll (z), then pitch (x), then yaw (y).
+#include <cstdint>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,9 +26,18 @@ public:
     const glm::vec3& LocalPosition() const { return localPosition_; }
     const glm::quat& LocalRotation() const { return localRotation_; }
     const glm::vec3& LocalScale() const { return localScale_; }
-    void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void SetLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        ++revision_;
+    }
+    void SetLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        ++revision_;
+    }
+    void SetLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        ++revision_;
+    }
     glm::vec3 LocalEulerAngles() const;
     void SetLocalEulerAngles(const glm::vec3& degrees);
 
@@ -62,13 +73,20 @@ public:
         localPosition_ = other.localPosition_;
         localRotation_ = other.localRotation_;
         localScale_ = other.localScale_;
+        ++revision_;
     }
+
+    // Changes with every write to the placement of this object or of an ancestor, for as
+    // long as the chain of ancestors stays the same: whoever keeps a world pose can tell
+    // it is still good without working it out again.
+    uint64_t PlacementRevision() const;
 
 private:
     GameObject* owner_;
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    uint64_t revision_ = 0;  // writes to the three above
 };
 
 // Rotation helpers in the same conventions as Transform.

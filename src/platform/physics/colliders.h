@@ -44,6 +44,7 @@ protected:
         ColliderShape shape = ColliderShape::Box;
         glm::vec3 scale{1.0f};
         glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+        bool operator==(const ShapeSize&) const = default;
     };
     virtual ShapeSize ScaledShape(glm::vec3 lossyScale) const = 0;
     // What is wrong with the fields, for the error line; empty when they are sound.
@@ -62,6 +63,10 @@ private:
         bool placed = false;  // pose and scale below are what the physics world has
         Pose pose{};
         glm::vec3 scale{0.0f};
+        // What the pose and scale above were worked out from: while these stay, they hold.
+        uint64_t placement = 0;  // the transform's placement revision
+        glm::vec3 center{0.0f};
+        ShapeSize unitShape{};
         bool enabled = false;
         bool trigger = false;
         float friction = 0.6f;  // raw field values, so bad ones are reported once

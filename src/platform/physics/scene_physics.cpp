@@ -97,7 +97,12 @@ ScenePhysics& ScenePhysics::For(World& world) {
     return scene;
 }
 
-ScenePhysics* ScenePhysics::Find(const World& world) { return world.FindService<ScenePhysics>(); }
+ScenePhysics* ScenePhysics::Find(const World& world) {
+    // Every ray cast asks: the world's installed physics first, one cast instead of a
+    // walk through its services.
+    if (auto* installed = dynamic_cast<ScenePhysics*>(world.Physics())) return installed;
+    return world.FindService<ScenePhysics>();
+}
 
 bool ScenePhysics::InterpolatedPose(const GameObject& object, float alpha, glm::vec3& position,
                                     glm::quat& rotation) const {
@@ -208,7 +213,9 @@ void ScenePhysics::Sync() {
     needsSync_ = false;
     syncedFrame_ = world_.Time().frameCount;
     syncedFixedTime_ = world_.Time().fixedTime;
-    if (world_.HierarchyRevision() != hierarchyRevision_) {
+    // Placement revisions hold only along an unchanged chain of ancestors.
+    replaceAll_ = world_.HierarchyRevision() != hierarchyRevision_;
+    if (replaceAll_) {
         hierarchyRevision_ = world_.HierarchyRevision();
         bindingsDirty_ = true;
     }
@@ -251,6 +258,7 @@ void ScenePhysics::SyncBody(Rigidbody& body) {
         l.id = physics_.CreateBody(d);
         l.enabled = enabled;
         l.pose = d.pose;
+        l.placement = t.PlacementRevision();
         if (l.pendingVelocity != glm::vec3(0.0f)) physics_.SetVelocity(l.id, l.pendingVelocity);
         l.pendingVelocity = glm::vec3(0.0f);
         return;
@@ -261,6 +269,9 @@ void ScenePhysics::SyncBody(Rigidbody& body) {
         l.enabled = enabled;
     }
     if (!enabled) return;
+    const uint64_t placement = t.PlacementRevision();
+    if (placement == l.placement && !replaceAll_) return;
+    l.placement = placement;
     const Pose now{t.Position(), t.Rotation()};
     if (!Same(now, l.pose)) {
         physics_.SetPose(l.id, now);
@@ -369,11 +380,19 @@ void ScenePhysics::Build(Collider& collider, Rigidbody* body) {
     l.placed = true;
     l.pose = pose;
     l.scale = scale;
+    NotePlacement(collider);
     l.enabled = d.enabled;
     l.trigger = d.trigger;
     const std::string problem = collider.ShapeProblem();
     if (!problem.empty() && !l.shapeReported) Log::Error(Owner(collider) + ": " + problem);
     l.shapeReported = !problem.empty();
+}
+
+void ScenePhysics::NotePlacement(Collider& collider) {
+    Collider::Link& l = collider.link_;
+    l.placement = collider.GetTransform().PlacementRevision();
+    l.center = collider.center;
+    l.unitShape = collider.ScaledShape(glm::vec3(1.0f));
 }
 
 void ScenePhysics::ApplyMaterial(Collider& collider) {
@@ -396,9 +415,17 @@ void ScenePhysics::SyncCollider(Collider& collider) {
         physics_.SetColliderEnabled(l.id, enabled);
     }
     if (!enabled) return;
+    // Most colliders stand still: their pose is worked out again only when their object,
+    // an ancestor (and so the body, always the object's or an ancestor's) or their shape
+    // fields changed since.
+    const Collider::ShapeSize unit = collider.ScaledShape(glm::vec3(1.0f));
+    if (l.placed && !replaceAll_ && l.placement == collider.GetTransform().PlacementRevision() &&
+        l.center == collider.center && unit == l.unitShape)
+        return;
     Pose pose;
     glm::vec3 scale;
     Place(collider, l.body, pose, scale);
+    NotePlacement(collider);
     if (!l.placed || scale != l.scale) {
         l.scale = scale;
         physics_.SetColliderScale(l.id, scale);
@@ -467,6 +494,7 @@ void ScenePhysics::Simulate(float fixedDeltaTime) {
         t.SetRotation(stepped.rotation);
         // What the transform reads back, so that only a move by game code counts as one.
         l.pose = {t.Position(), t.Rotation()};
+        l.placement = t.PlacementRevision();
     }
 }
 

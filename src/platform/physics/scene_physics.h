@@ -5,7 +5,8 @@
 // Before each step (and before a ray cast once time has moved on) the physics world is
 // brought up to date: components that appeared, bodies that colliders now belong to,
 // enabled states (a component counts while it is enabled on an object active in the
-// hierarchy and not being destroyed), fields written since, and every pose that changed.
+// hierarchy and not being destroyed), fields written since, and every pose that changed
+// (worked out only for objects whose transform or an ancestor's was written since).
 // A kinematic body moved through its transform pushes on its way, a dynamic one moved
 // that way is teleported, a collider without a body follows its object. After the step
 // dynamic bodies write their poses back to their objects.
@@ -113,6 +114,8 @@ private:
     void Build(Collider& collider, Rigidbody* body);
     Rigidbody* FindBody(const Collider& collider) const;
     void Place(const Collider& collider, const Rigidbody* body, Pose& pose, glm::vec3& scale);
+    // Keeps what the collider's pose was last worked out from.
+    static void NotePlacement(Collider& collider);
     void ApplyMaterial(Collider& collider);
 
     template <class T>
@@ -133,6 +136,7 @@ private:
 
     bool needsSync_ = true;
     bool bindingsDirty_ = true;
+    bool replaceAll_ = true;  // the hierarchy changed: every pose is worked out again
     uint64_t hierarchyRevision_ = 0;
     uint64_t syncedFrame_ = 0;
     double syncedFixedTime_ = -1.0;

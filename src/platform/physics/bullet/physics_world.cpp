@@ -12,6 +12,9 @@ namespace herd {
 namespace {
 
 constexpr float kRestingDepth = 0.004f;
+// Touching pairs (and the algorithms that track them) the pools hold before the engine
+// allocates more; the stages of the first twelve levels keep under thirty at once.
+constexpr int kPooledPairs = 256;
 
 template <class Record, class Id>
 Record* FindIn(std::vector<Record>& records, Id id, std::string_view what, const char* kind) {
@@ -25,6 +28,13 @@ Record* FindIn(std::vector<Record>& records, Id id, std::string_view what, const
 }
 
 }  // namespace
+
+btDefaultCollisionConstructionInfo PhysicsWorld::Impl::PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = kPooledPairs;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPooledPairs;
+    return info;
+}
 
 PhysicsWorld::Impl::Impl() {
     world.setGravity(btVector3(0, -kGravity, 0));
@@ -45,6 +55,8 @@ PhysicsWorld::Impl::Impl() {
     found.reserve(256);
     events.reserve(256);
     rayCandidates.objects.reserve(256);
+    rayCandidates.stack.reserve(256);
+    posedBodies.reserve(256);
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -99,6 +111,10 @@ void PhysicsWorld::Step(float dt) {
         j.hinge->enableAngularMotor(true, -j.desc.returnRate * angle, j.desc.maxTorque * dt);
     }
 
+    // The step brings the bounds of every body and trigger volume in the world up to date
+    // (they never sleep), those posed since included.
+    for (uint32_t slot : w.posedBodies) w.bodies[slot].posed = false;
+    w.posedBodies.clear();
     // Zero sub-steps: exactly one step of dt, no interpolation state carried over.
     w.world.stepSimulation(dt, 0, dt);
     ++w.steps;

@@ -189,10 +189,26 @@ void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     // into the velocity with which it pushes.
     if (!b->desc.kinematic) b->rigid->setInterpolationWorldTransform(t);
     ++w.revision;
-    if (b->inWorld) {
-        w.world.updateSingleAabb(b->rigid.get());
-        w.SyncTriggers(*b, true);
+    if (!b->inWorld) return;
+    // The bounds wait for the next ray cast or step: moving them runs the broadphase,
+    // and a stage poses most of its bodies every step.
+    w.SyncTriggers(*b, false);
+    if (!b->posed) {
+        b->posed = true;
+        w.posedBodies.push_back(id.index);
     }
+}
+
+void PhysicsWorld::Impl::FlushPoses() {
+    for (uint32_t slot : posedBodies) {
+        BodyRecord& b = bodies[slot];
+        if (!b.posed) continue;
+        b.posed = false;
+        if (!b.alive || !b.inWorld) continue;
+        world.updateSingleAabb(b.rigid.get());
+        SyncTriggers(b, true);
+    }
+    posedBodies.clear();
 }
 
 Pose PhysicsWorld::GetPose(BodyId id) const {

@@ -1,7 +1,7 @@
 // Ray casts. Each shape is met exactly (box, sphere and capsule have closed forms), which
 // is both faster and more precise than the engine's iterative convex casts. Candidates
-// are the objects whose bounds reach into the cube the ray can sweep; a fan of rays from
-// one origin gathers them once.
+// are the objects whose bounds reach into the cube the ray can sweep, found through the
+// broadphase; a fan of rays from one origin gathers them once.
 #include <cmath>
 #include <string>
 
@@ -130,23 +130,10 @@ public:
 
     void Visit(const PhysicsWorld::Impl::RayCandidate& candidate) {
         if (!RayMeetsBounds(origin_, inverse_, negative_, candidate.lo, candidate.hi, maxT_)) return;
-        const btCollisionObject* object = candidate.object;
-        const auto slot = static_cast<uint32_t>(object->getUserIndex());
-        if (object->getUserIndex2() == kBodyObject) {
-            const BodyRecord& b = w_.bodies[slot];
-            const btTransform& bodyTransform = b.rigid->getWorldTransform();
-            for (size_t i = 0; i < b.children.size(); ++i)
-                Test(b.children[i], bodyTransform * b.compound->getChildTransform(static_cast<int>(i)));
-        } else {
-            const ColliderRecord& c = w_.colliders[slot];
-            if (!c.desc.trigger || triggers_.Any()) Test(slot, object->getWorldTransform());
-        }
-    }
-
-private:
-    void Test(uint32_t slot, const btTransform& shapeTransform) {
-        const ColliderRecord& c = w_.colliders[slot];
-        const btVector3 o = shapeTransform.invXform(origin_);
+        const ColliderRecord& c = w_.colliders[candidate.slot];
+        if (c.desc.trigger && !triggers_.Any()) return;
+        const btTransform& shapeTransform = candidate.transform;
+        const btVector3& o = candidate.origin;
         const btVector3 d = shapeTransform.getBasis().transpose() * direction_;
         btScalar t = 0;
         btVector3 n;
@@ -157,7 +144,7 @@ private:
             case ColliderShape::Capsule: hit = RayCapsule(o, d, c.radius, c.halfSegment, maxT_, t, n); break;
         }
         if (!hit) return;
-        const ColliderId id = w_.IdOf(slot);
+        const ColliderId id = w_.IdOf(candidate.slot);
         if (c.desc.trigger) {
             // The query's test may be the costly part: only ask about a hit that would be kept.
             if (count_ == hits_.size() && t > hits_[count_ - 1].distance) return;
@@ -172,6 +159,7 @@ private:
         Offer(h);
     }
 
+private:
     // Nearest first; equal distances by collider id, whatever the order objects are visited in.
     void Offer(const RayHit& h) {
         auto better = [](const RayHit& x, const RayHit& y) {
@@ -197,10 +185,45 @@ private:
     size_t count_ = 0;
 };
 
-// Objects whose bounds meet the cube of half size `reach` about the origin: everything a
-// ray of that length from there can hit.
+// Whether the point, in the shape's own frame, lies inside it (on the surface counts),
+// exactly as the ray tests above decide it.
+bool Holds(const ColliderRecord& c, const btVector3& o) {
+    switch (c.desc.shape) {
+        case ColliderShape::Box:
+            return std::fabs(o.x()) <= c.halfExtents.x() && std::fabs(o.y()) <= c.halfExtents.y() &&
+                   std::fabs(o.z()) <= c.halfExtents.z();
+        case ColliderShape::Sphere: return o.length2() - c.radius * c.radius <= 0;
+        case ColliderShape::Capsule: {
+            const btVector3 nearest(0, btClamped(o.y(), -c.halfSegment, c.halfSegment), 0);
+            return (o - nearest).length2() <= c.radius * c.radius;
+        }
+    }
+    return false;
+}
+
+// Shapes are bounded on their own, padded so that rounding never drops a grazing ray.
+constexpr btScalar kBoundsPad = btScalar(0.01);
+
+void AddCandidate(PhysicsWorld::Impl& w, const btVector3& origin, const btVector3& lo, const btVector3& hi,
+                  uint32_t slot, const btTransform& transform) {
+    const ColliderRecord& c = w.colliders[slot];
+    const btVector3 local = transform.invXform(origin);
+    if (Holds(c, local)) return;
+    btVector3 shapeLo;
+    btVector3 shapeHi;
+    c.shape->getAabb(transform, shapeLo, shapeHi);
+    shapeLo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad);
+    shapeHi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad);
+    if (TestAabbAgainstAabb2(lo, hi, shapeLo, shapeHi))
+        w.rayCandidates.objects.push_back({shapeLo, shapeHi, transform, local, slot});
+}
+
+// Shapes whose bounds meet the cube of half size `reach` about the origin: everything a
+// ray of that length from there can hit. The broadphase's two trees hand them over, so
+// the work follows what is near rather than how much the world holds.
 const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Impl& w, const btVector3& origin,
                                                         btScalar reach) {
+    w.FlushPoses();
     PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
     if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache.objects;
     cache.origin = origin;
@@ -209,15 +232,38 @@ const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Im
     cache.objects.clear();
     const btVector3 lo = origin - btVector3(reach, reach, reach);
     const btVector3 hi = origin + btVector3(reach, reach, reach);
-    const btCollisionObjectArray& objects = w.world.getCollisionObjectArray();
-    for (int i = 0; i < objects.size(); ++i) {
-        const btCollisionObject* object = objects[i];
-        if (object->getUserPointer() != &w) continue;
-        const auto slot = static_cast<uint32_t>(object->getUserIndex());
-        if (object->getUserIndex2() == kBodyObject && w.bodies[slot].children.empty()) continue;
-        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax))
-            cache.objects.push_back({proxy->m_aabbMin, proxy->m_aabbMax, object});
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
+    std::vector<const btDbvtNode*>& stack = cache.stack;
+    for (const btDbvt& tree : w.broadphase.m_sets) {
+        if (!tree.m_root) continue;
+        stack.clear();
+        stack.push_back(tree.m_root);
+        while (!stack.empty()) {
+            const btDbvtNode* node = stack.back();
+            stack.pop_back();
+            if (!Intersect(node->volume, bounds)) continue;
+            if (node->isinternal()) {
+                stack.push_back(node->childs[0]);
+                stack.push_back(node->childs[1]);
+                continue;
+            }
+            const auto* proxy = static_cast<const btBroadphaseProxy*>(node->data);
+            const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserPointer() != &w) continue;
+            const auto slot = static_cast<uint32_t>(object->getUserIndex());
+            if (object->getUserIndex2() == kBodyObject && w.bodies[slot].children.empty()) continue;
+            // The tree's boxes are padded for motion; the object's own bounds decide.
+            if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            if (object->getUserIndex2() == kBodyObject) {
+                const BodyRecord& b = w.bodies[slot];
+                const btTransform& bodyTransform = b.rigid->getWorldTransform();
+                for (size_t i = 0; i < b.children.size(); ++i)
+                    AddCandidate(w, origin, lo, hi, b.children[i],
+                                 bodyTransform * b.compound->getChildTransform(static_cast<int>(i)));
+            } else {
+                AddCandidate(w, origin, lo, hi, slot, object->getWorldTransform());
+            }
+        }
     }
     return cache.objects;
 }

@@ -44,6 +44,7 @@ struct BodyRecord {
     BodyDesc desc;  // the pose in it is only the creation pose
     std::unique_ptr<btRigidBody> rigid;
     std::unique_ptr<btCompoundShape> compound;
+    bool posed = false;               // listed in posedBodies
     std::vector<uint32_t> colliders;  // attached collider slots, in attachment order
     std::vector<uint32_t> children;   // compound child index -> collider slot
     std::vector<uint32_t> joints;
@@ -78,7 +79,10 @@ struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
 
-    btDefaultCollisionConfiguration configuration;
+    // Pools for the touching pairs of a stage, not the engine's default of 4,096 each
+    // (4.4 MB, all of it written at once); past them the engine takes memory as it goes.
+    static btDefaultCollisionConstructionInfo PoolSizes();
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -90,6 +94,8 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord> colliders{1};  // slot 0 is never used
     std::vector<BodyRecord> bodies{1};
     std::vector<JointRecord> joints{1};
+    // Bodies whose pose was written since their bounds were last brought up to date.
+    std::vector<uint32_t> posedBodies;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> freeBodies;
     std::vector<uint32_t> freeJoints;
@@ -102,17 +108,22 @@ struct PhysicsWorld::Impl {
     // Bumped by every change of where things are, or whether they are in the world.
     uint64_t revision = 0;
     // Rays cast one after another from one origin (a hunter's fan) share one gathering
-    // of the objects within their reach.
+    // of the shapes within their reach, each with what every ray needs of it: its bounds,
+    // its place and the origin in its own frame. A shape holding the origin is left out,
+    // as no ray from there hits it.
     struct RayCandidate {
         btVector3 lo;
         btVector3 hi;
-        const btCollisionObject* object;
+        btTransform transform;
+        btVector3 origin;  // in the shape's frame
+        uint32_t slot;     // the collider
     };
     struct RayCandidates {
         btVector3 origin{0, 0, 0};
         btScalar reach = -1;
         uint64_t revision = 0;
         std::vector<RayCandidate> objects;
+        std::vector<const btDbvtNode*> stack;  // scratch of the walk down the broadphase's trees
     };
     RayCandidates rayCandidates;
 
@@ -149,6 +160,9 @@ struct PhysicsWorld::Impl {
     // Trigger volumes of the body to its pose.
     void SyncTriggers(const BodyRecord& b, bool updateBounds);
     void ApplyMassAndFlags(BodyRecord& b);
+    // Bounds (and so the broadphase) of the bodies posed since, for a ray cast; the step
+    // refreshes every body's bounds itself and only empties the list.
+    void FlushPoses();
     bool IsDynamic(const BodyRecord& b) const { return !b.desc.kinematic; }
 
     // Joints.
