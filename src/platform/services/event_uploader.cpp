@@ -1,7 +1,5 @@
 #include "platform/services/event_uploader.h"
 
-#include <httplib.h>
-
 #include <algorithm>
 #include <charconv>
 #include <utility>
@@ -10,6 +8,7 @@
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 #include "platform/services/event_queue.h"
+#include "platform/services/http_transport.h"
 
 namespace herd {
 
@@ -73,7 +72,7 @@ EventUploader::~EventUploader() {
     {
         std::lock_guard lock(mutex_);
         closing_ = true;
-        if (inFlight_) inFlight_->stop();
+        if (inFlight_) inFlight_->Stop();
     }
     wake_.notify_all();
     worker_.join();
@@ -127,30 +126,31 @@ bool EventUploader::SendBatch() {
     for (size_t i = 0; i < batch.size(); ++i) body += (i ? "," : "") + batch[i].json;
     body += "]}";
 
-    httplib::Client client(options_.address.origin);
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(options_.timeout);
-    const auto micros = std::chrono::duration_cast<std::chrono::microseconds>(options_.timeout - seconds);
-    client.set_connection_timeout(seconds.count(), micros.count());
-    client.set_read_timeout(seconds.count(), micros.count());
-    client.set_write_timeout(seconds.count(), micros.count());
-    {
-        std::lock_guard lock(mutex_);
-        if (closing_) return false;
-        inFlight_ = &client;
-    }
-    httplib::Result result = client.Post(options_.address.path, body, "application/json");
-    {
-        std::lock_guard lock(mutex_);
-        inFlight_ = nullptr;
-    }
     std::string fault;
     std::optional<std::vector<std::string>> acknowledged;
-    if (!result) {
-        fault = httplib::to_string(result.error());
-    } else if (result->status < 200 || result->status > 299) {
-        fault = "answered HTTP " + std::to_string(result->status);
-    } else if (!(acknowledged = ParseAcknowledged(result->body))) {
-        fault = "answered something other than {\"acknowledged\": [ids]}";
+    if (std::unique_ptr<HttpExchange> exchange =
+            SharedHttpTransport().Open(options_.address.origin, options_.timeout, fault)) {
+        {
+            std::lock_guard lock(mutex_);
+            if (closing_) return false;
+            inFlight_ = exchange.get();
+        }
+        HttpRequest request;
+        request.path = options_.address.path;
+        request.body = std::move(body);
+        request.contentType = "application/json";
+        const HttpResult result = exchange->Send(request);
+        {
+            std::lock_guard lock(mutex_);
+            inFlight_ = nullptr;
+        }
+        if (result.failure != HttpResult::Failure::None) {
+            fault = result.failureText;
+        } else if (result.status < 200 || result.status > 299) {
+            fault = "answered HTTP " + std::to_string(result.status);
+        } else if (!(acknowledged = ParseAcknowledged(result.body))) {
+            fault = "answered something other than {\"acknowledged\": [ids]}";
+        }
     }
     if (acknowledged && acknowledged->empty()) {
         fault = "acknowledged none of " + std::to_string(batch.size()) + " events";

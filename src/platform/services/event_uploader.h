@@ -16,13 +16,10 @@
 #include <thread>
 #include <vector>
 
-namespace httplib {
-class Client;
-}
-
 namespace herd {
 
 class EventQueue;
+class HttpExchange;
 
 // A collector address "http://host[:port][/path]", split for the HTTP client.
 struct CollectorAddress {
@@ -71,7 +68,7 @@ private:
     bool pending_ = true;
     bool closing_ = false;
     bool outage_ = false;  // worker only
-    httplib::Client* inFlight_ = nullptr;  // guarded by mutex_, so the destructor can stop it
+    HttpExchange* inFlight_ = nullptr;  // guarded by mutex_, so the destructor can stop it
     std::thread worker_;
 };
 

@@ -8,12 +8,12 @@
 #include <fstream>
 #include <set>
 
-#include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/checked_number.h"
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
+#include "platform/services/http_transport.h"
 
 namespace herd {
 namespace {
@@ -72,12 +72,12 @@ std::optional<int64_t> ParseRetryAfter(const std::string& text) {
     return seconds;
 }
 
-std::string DescribeHttpError(httplib::Error error) {
-    switch (error) {
-        case httplib::Error::Connection: return "could not connect";
-        case httplib::Error::Read: return "could not read the response";
-        case httplib::Error::Write: return "could not send the request";
-        default: return "request failed (" + httplib::to_string(error) + ")";
+std::string DescribeHttpError(const HttpResult& result) {
+    switch (result.failure) {
+        case HttpResult::Failure::Connection: return "could not connect";
+        case HttpResult::Failure::Read: return "could not read the response";
+        case HttpResult::Failure::Write: return "could not send the request";
+        default: return "request failed (" + result.failureText + ")";
     }
 }
 
@@ -222,7 +222,7 @@ HttpRemoteConfigClient::~HttpRemoteConfigClient() {
     {
         std::lock_guard lock(jobsMutex_);
         closing_ = true;
-        if (inFlight_) inFlight_->stop();
+        if (inFlight_) inFlight_->Stop();
     }
     jobsReady_.notify_all();
     worker_.join();
@@ -335,15 +335,12 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchHttp(const std::str
     std::optional<HttpAddress> parsed = ParseHttpAddress(address, why);
     if (!parsed) return fail(why);
 
-    httplib::Client client(parsed->origin);
-    if (!client.is_valid()) return fail("not a usable address");
-    client.set_connection_timeout(options_.timeout);
-    client.set_read_timeout(options_.timeout);
-    client.set_write_timeout(options_.timeout);
+    std::unique_ptr<HttpExchange> exchange = SharedHttpTransport().Open(parsed->origin, options_.timeout, why);
+    if (!exchange) return fail(why);
     {
         std::lock_guard lock(jobsMutex_);
         if (closing_) return Outcome{Outcome::Kind::Canceled, {}, {}, {}};
-        inFlight_ = &client;
+        inFlight_ = exchange.get();
     }
 
     const size_t maxBytes = options_.maxBodyBytes;
@@ -354,35 +351,35 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchHttp(const std::str
     std::string body;
     bool tooBig = false;
     bool timedOut = false;
-    httplib::Result result = client.Get(
-        parsed->path,
-        [&](const httplib::Response& response) {
-            status = response.status;
-            retryAfter = response.get_header_value("Retry-After");
-            if (status != 200) return false;  // the body of a refusal is of no use
-            std::string length = response.get_header_value("Content-Length");
-            uint64_t declared = 0;
-            auto [end, ec] =
-                std::from_chars(length.data(), length.data() + length.size(), declared);
-            if (ec == std::errc() && end == length.data() + length.size() && declared > maxBytes) {
-                tooBig = true;
-                return false;
-            }
-            return true;
-        },
-        [&](const char* data, size_t size) {
-            if (body.size() + size > maxBytes) {
-                tooBig = true;
-                return false;
-            }
-            // The read timeout restarts with every packet; a trickling server must still end.
-            if (overdue()) {
-                timedOut = true;
-                return false;
-            }
-            body.append(data, size);
-            return true;
-        });
+    HttpRequest request;
+    request.path = parsed->path;
+    request.onHead = [&](int answered, const HttpHeaderLookup& header) {
+        status = answered;
+        retryAfter = header("Retry-After");
+        if (status != 200) return false;  // the body of a refusal is of no use
+        std::string length = header("Content-Length");
+        uint64_t declared = 0;
+        auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), declared);
+        if (ec == std::errc() && end == length.data() + length.size() && declared > maxBytes) {
+            tooBig = true;
+            return false;
+        }
+        return true;
+    };
+    request.onBody = [&](const char* data, size_t size) {
+        if (body.size() + size > maxBytes) {
+            tooBig = true;
+            return false;
+        }
+        // The read timeout restarts with every packet; a trickling server must still end.
+        if (overdue()) {
+            timedOut = true;
+            return false;
+        }
+        body.append(data, size);
+        return true;
+    };
+    const HttpResult result = exchange->Send(request);
     bool closing = false;
     {
         std::lock_guard lock(jobsMutex_);
@@ -409,10 +406,9 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchHttp(const std::str
     if (status != 0 && status != 200) return fail("HTTP status " + std::to_string(status));
     if (tooBig) return fail("body larger than " + std::to_string(maxBytes) + " bytes");
     if (timedOut) return fail(timeoutText);
-    if (!result) {
-        httplib::Error error = result.error();
-        if (error == httplib::Error::ConnectionTimeout || overdue()) return fail(timeoutText);
-        return fail(DescribeHttpError(error));
+    if (result.failure != HttpResult::Failure::None) {
+        if (result.failure == HttpResult::Failure::ConnectionTimeout || overdue()) return fail(timeoutText);
+        return fail(DescribeHttpError(result));
     }
     return ParseBody(body, address);
 }

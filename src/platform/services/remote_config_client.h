@@ -26,11 +26,9 @@
 #include <variant>
 #include <vector>
 
-namespace httplib {
-class Client;
-}
-
 namespace herd {
+
+class HttpExchange;
 
 using PostToMainThread = std::function<void(std::function<void()>)>;
 
@@ -320,7 +318,7 @@ private:
     std::condition_variable jobsReady_;
     std::deque<Job> jobs_;
     bool closing_ = false;
-    httplib::Client* inFlight_ = nullptr;  // guarded by jobsMutex_, so the destructor can stop it
+    HttpExchange* inFlight_ = nullptr;  // guarded by jobsMutex_, so the destructor can stop it
     std::thread worker_;
 };
 
