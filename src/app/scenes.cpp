@@ -29,6 +29,11 @@ void RegisterScenes(World& world) {
     for (const char* name : {"LoadingScene", "GameScene", "AdShowcaseRewarded", "AdShowcaseInterstitial"}) {
         world.RegisterScene(name, [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
     }
+    // The game scene with one showing of its skin get panel laid over it.
+    world.RegisterScene("SkinGetPreview", [](World& w) {
+        BuildSceneFromTemplate(w, "Scenes/GameScene");
+        BuildSceneFromTemplate(w, "Scenes/SkinGetPreview");
+    });
 }
 
 }  // namespace herd
