@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ads/reward_integrator.h"
+#include "platform/core/log.h"
 #include "platform/core/world.h"
 #include "platform/render/animator.h"
 #include "platform/render/particle_effect.h"
@@ -44,7 +45,12 @@ void SkinGetPanel::Start() {
     if (Button* b = _noTnxBtn.Get()) b->OnClick += [this] { OnNoTnxBtnClicked.Raise(); };
     if (Button* b = _rwdGetBtn.Get()) {
         b->OnClick += [self = Ref<SkinGetPanel>(*this)] {
-            RewardIntegrator::Singleton->ShowReward([self] {
+            RewardIntegrator* integrator = RewardIntegrator::Singleton.Get();
+            if (!integrator) {
+                Log::Error("SkinGetPanel: the scene has no RewardIntegrator; the reward button does nothing");
+                return;
+            }
+            integrator->ShowReward([self] {
                 if (SkinGetPanel* panel = self.Get()) panel->OnRewardBtnClicked.Raise();
             });
         };

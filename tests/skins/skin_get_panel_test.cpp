@@ -204,6 +204,17 @@ TEST_F(SkinGetPanelTest, NoRewardEventWhenNoAdIsReadyOrTheAdIsClosedEarly) {
     EXPECT_TRUE(Shown("reward"));
 }
 
+TEST_F(SkinGetPanelTest, ARewardButtonWithNoIntegratorInTheSceneSaysSo) {
+    BuildPanel();
+    int rewards = 0;
+    panel_->OnRewardBtnClicked += [&] { ++rewards; };
+    panel_->StartProgressSequence(0.9f, 1.0f, 0.6f, true, false, "TrailIconGold");
+    RunFrames(75);
+    Click("reward");
+    EXPECT_TRUE(log_.Contains("SkinGetPanel: the scene has no RewardIntegrator; the reward button does nothing"));
+    EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(SkinGetPanelTest, TheGetEffectHidesTheButtons) {
     Build();
     BuildPanel();
