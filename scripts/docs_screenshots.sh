@@ -30,3 +30,19 @@ ads=(--ads fill=1,display-fail=0,length=5)
 shoot docs/ad_interstitial.png 150 --scene AdShowcaseInterstitial "${ads[@]}"
 shoot docs/ad_rewarded.png 420 --scene AdShowcaseRewarded "${ads[@]}"
 shoot docs/ad_banner.png 90 --scene GameScene --seed 7 "${ads[@]}"
+# The skin get panel while its bar fills and once full with the next skin and its free
+# button (taken after three seconds); then three skins' trails behind the herd of stage 1, each taken by one more preview run (the
+# preview takes the next locked skin: pink, then gold, then sky).
+shoot docs/skin_get_filling.png 66 --scene SkinGetPreview
+shoot docs/skin_get_full.png 180 --scene SkinGetPreview
+# The same skin for a rewarded ad, once the no-thanks button has come up.
+shoot docs/skin_get_reward.png 260 --scene SkinGetPreviewReward "${ads[@]}"
+skins_dir="$tmp/skins"
+for skin in pink gold sky; do
+    "$herd" --headless --scene SkinGetPreview --frames 300 --data-dir "$skins_dir" >/dev/null 2>"$tmp/err" ||
+        { echo "preview: $(tail -3 "$tmp/err")" >&2; exit 1; }
+    xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames 250 --screenshot "docs/skin_trail_$skin.png" \
+        --data-dir "$skins_dir" --scene GameScene --autoplay --levels 1 --seed 7 >/dev/null 2>"$tmp/err" ||
+        { echo "docs/skin_trail_$skin.png: $(tail -3 "$tmp/err")" >&2; exit 1; }
+    echo "docs/skin_trail_$skin.png"
+done

@@ -29,6 +29,14 @@ void RegisterScenes(World& world) {
     for (const char* name : {"LoadingScene", "GameScene", "AdShowcaseRewarded", "AdShowcaseInterstitial"}) {
         world.RegisterScene(name, [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
     }
+    // The game scene with one showing of its skin get panel laid over it: the free skin,
+    // or the skin for a rewarded ad.
+    for (const char* name : {"SkinGetPreview", "SkinGetPreviewReward"}) {
+        world.RegisterScene(name, [path = std::string("Scenes/") + name](World& w) {
+            BuildSceneFromTemplate(w, "Scenes/GameScene");
+            BuildSceneFromTemplate(w, path);
+        });
+    }
 }
 
 }  // namespace herd

@@ -24,7 +24,7 @@
 #include "stage/goal.h"
 #include "stage/player_controller.h"
 #include "stage/stage_manager.h"
-#include "stage/trail_manager.h"
+#include "skins/trail_manager.h"
 #include "stage/treasure_chest.h"
 #include "services/event_sender.h"
 #include "town/town_shop_calculator.h"

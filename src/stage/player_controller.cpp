@@ -16,7 +16,7 @@
 #include "stage/locked_door.h"
 #include "stage/locked_door_key.h"
 #include "stage/small_obj.h"
-#include "stage/trail_manager.h"
+#include "skins/trail_manager.h"
 #include "ui/drag_handler.h"
 
 namespace herd {

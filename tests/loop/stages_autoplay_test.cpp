@@ -8,11 +8,13 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/prefs_utility.h"
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stage_templates.h"
 #include "foundation/stored_values.h"
@@ -22,6 +24,10 @@
 #include "platform/core/resources.h"
 #include "platform/render/art.h"
 #include "platform/services/remote_config_client.h"
+#include "platform/render/trail_renderer.h"
+#include "skins/skin_collection.h"
+#include "skins/skin_get_panel.h"
+#include "skins/trail_manager.h"
 #include "stage/stage_manager.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
@@ -92,6 +98,58 @@ protected:
 
     std::string previousRoot_;
 };
+
+// The preview scene as the app registers it: the game scene with the preview laid over it.
+void BuildSkinGetPreview(World& world) {
+    BuildGameScene(world);
+    const LoadResult loaded = Resources::Load("Scenes/SkinGetPreview");
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    GameObject& holder = loaded->Instantiate(world);
+    holder.Child(0).SetParent(nullptr);
+    world.Destroy(holder);
+}
+
+TEST_F(StagesAutoplayTest, ThePreviewTakesTheNextSkinAndShowsNoPanelOnceEveryOneIsUnlocked) {
+    world_.RegisterScene("SkinGetPreview", BuildSkinGetPreview);
+    world_.LoadSceneNow("SkinGetPreview");
+    RunFrames(60);
+    SkinGetPanel* panel = world_.FindObjectOfType<SkinGetPanel>();
+    ASSERT_NE(panel, nullptr);
+    RunFrames(180);
+    EXPECT_TRUE(log_.Contains("preview: skin 1 unlocked and selected"));
+    EXPECT_EQ(Store().GetInt("SelectedSkinId", -1), 1);
+    RunFrames(60);
+    EXPECT_FALSE(panel->GetGameObject().ActiveSelf());
+
+    std::map<int, bool> all;
+    for (int id = 0; id < 8; ++id) all[id] = true;
+    PrefsUtility::SaveDict("SkinUnlockStates", all);
+    log_.Clear();
+    world_.LoadSceneNow("SkinGetPreview");
+    RunFrames(300);
+    EXPECT_TRUE(log_.Contains("preview: every skin is unlocked; the panel is not shown"));
+    EXPECT_EQ(world_.FindObjectOfType<SkinGetPanel>(), nullptr);  // still hidden
+    EXPECT_EQ(Store().GetInt("SelectedSkinId", -1), 1);
+}
+
+TEST_F(StagesAutoplayTest, TheStoredSkinsTrailAloneFollowsTheLeader) {
+    Store().SetInt("SelectedSkinId", 1);
+    Autopilot autopilot(world_, AutopilotSettings{});
+    world_.LoadSceneNow("GameScene");
+    for (int f = 0; f < 240; ++f) {
+        autopilot.Tick();
+        world_.Frame(kFrame);
+    }
+    ASSERT_NE(SkinCollection::Singleton.Get(), nullptr);
+    EXPECT_EQ(SkinCollection::Singleton->SelectedSkinId(), 1);
+    const std::vector<PlayerSkinSet>& skins = TrailManager::Singleton->TrailSets();
+    ASSERT_GE(skins.size(), 8u);
+    for (const PlayerSkinSet& skin : skins) EXPECT_EQ(skin.Trail->ActiveInHierarchy(), skin.Id == 1) << skin.Id;
+    const TrailRenderer* trail = skins[1].Trail->GetComponent<TrailRenderer>();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_GE(trail->Points().size(), 2u);
+    EXPECT_GT(glm::distance(trail->Points().front(), trail->Points().back()), 1.0f);
+}
 
 TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
     for (int id = 1; id <= kStageCount; ++id) {

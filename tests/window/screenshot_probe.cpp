@@ -7,7 +7,8 @@
 // Families are wide on purpose, so that light, shading and small camera moves do not
 // matter: floor (the stage's green), fur (cat orange, dog tan), white (label text, wool),
 // gold and chestwood (the treasure chest), adgold and ink (an ad's countdown ring and
-// disc, in the interface's gold and dark blue).
+// disc, in the interface's gold and dark blue), skinpink (the pink skin's trail) and
+// bargold (the present bar's fill).
 // Prints one line per check; exits 0 when all hold, 1 when one does not, 2 on bad input.
 #include <stb_image.h>
 
@@ -38,6 +39,9 @@ const Family kFamilies[] = {
     // Redder than cat orange or dog tan.
     {"adgold", [](Rgb c) { return c.r >= 235 && c.g >= 180 && c.g <= 215 && c.b <= 110; }},
     {"ink", [](Rgb c) { return c.r >= 30 && c.r <= 62 && c.g >= 58 && c.g <= 90 && c.b >= 82 && c.b <= 116; }},
+    // The pink skin's trail over the floor, and the present bar's gold fill.
+    {"skinpink", [](Rgb c) { return c.r >= 200 && c.r >= c.g + 30 && c.b >= 140 && c.b + 40 >= c.g; }},
+    {"bargold", [](Rgb c) { return c.r >= 240 && c.g >= 190 && c.g <= 215 && c.b >= 60 && c.b <= 100; }},
     {"chestwood",
      [](Rgb c) { return c.r >= 170 && c.g * 100 >= c.r * 45 && c.g * 100 <= c.r * 62 && c.b * 100 <= c.r * 35; }},
 };

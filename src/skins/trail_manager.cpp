@@ -1,4 +1,4 @@
-#include "stage/trail_manager.h"
+#include "skins/trail_manager.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "platform/core/resources.h"
-#include "stage/trail_manager.h"
+#include "skins/trail_manager.h"
 #include "support/world_fixture.h"
 
 namespace herd {

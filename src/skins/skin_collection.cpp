@@ -1,0 +1,133 @@
+#include "skins/skin_collection.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "foundation/prefs_utility.h"
+#include "foundation/singleton.h"
+#include "platform/core/game_object.h"
+#include "platform/core/log.h"
+#include "platform/core/settings_store.h"
+#include "skins/trail_manager.h"
+
+namespace herd {
+
+HERD_COMPONENT(SkinCollection) {
+    r.Field("_unlockStatePrefsKey", &SkinCollection::_unlockStatePrefsKey);
+    r.Field("_selectedIndexPrefsKey", &SkinCollection::_selectedIndexPrefsKey);
+}
+
+void SkinCollection::Awake() { RegisterKeepFirst(*this, Singleton); }
+
+void SkinCollection::Start() {
+    TrailManager* trails = TrailManager::Singleton.Get();
+    if (!trails || trails->TrailSets().empty()) {
+        Log::Error("SkinCollection: the trail manager holds no skins; the collection stays empty");
+        return;
+    }
+    _skinSetList = trails->TrailSets();
+    for (const PlayerSkinSet& skin : _skinSetList) _skinSetDic.emplace(skin.Id, skin);
+    const int firstId = _skinSetList.front().Id;
+    _selected.SetValue(ReadSelectedId(firstId));
+    _unlockStateDic.SetValue(ReadUnlockMap());
+
+    // Both subscriptions run at once, which applies and stores the starting state.
+    _selected.Subscribe([this](int id) {
+        SettingsStore::Current().SetInt(_selectedIndexPrefsKey, id);
+        if (TrailManager* manager = TrailManager::Singleton.Get()) manager->SetIndex(id);
+    }).AddTo(GetGameObject());
+    OnUnlockedStatesChanged().Subscribe([this](const UnlockMap& map) {
+        PrefsUtility::SaveDict(_unlockStatePrefsKey, *map);
+    }).AddTo(GetGameObject());
+}
+
+int SkinCollection::ReadSelectedId(int firstId) const {
+    const int64_t stored = SettingsStore::Current().GetInt(_selectedIndexPrefsKey, firstId);
+    if (stored < INT32_MIN || stored > INT32_MAX || !Find(static_cast<int>(stored))) {
+        Log::Warning("SkinCollection: settings store \"" + _selectedIndexPrefsKey + "\": selected skin " +
+                     std::to_string(stored) + " does not exist; selecting skin " + std::to_string(firstId));
+        return firstId;
+    }
+    return static_cast<int>(stored);
+}
+
+SkinCollection::UnlockMap SkinCollection::ReadUnlockMap() const {
+    auto defaults = std::make_shared<std::map<int, bool>>();
+    for (const PlayerSkinSet& skin : _skinSetList) (*defaults)[skin.Id] = false;
+    (*defaults)[_skinSetList.front().Id] = true;
+    auto loaded = PrefsUtility::TryLoadDict<int, bool>(_unlockStatePrefsKey, defaults);
+    auto map = std::make_shared<std::map<int, bool>>(*loaded);
+    for (auto it = map->begin(); it != map->end();) {
+        if (Find(it->first)) {
+            ++it;
+            continue;
+        }
+        Log::Warning("SkinCollection: settings store \"" + _unlockStatePrefsKey + "\": skin " +
+                     std::to_string(it->first) + " does not exist; dropped from the unlock map");
+        it = map->erase(it);
+    }
+    // Skins added to the game after the map was saved start locked.
+    for (const PlayerSkinSet& skin : _skinSetList) map->emplace(skin.Id, false);
+    return map;
+}
+
+const PlayerSkinSet* SkinCollection::Find(int skinId) const {
+    auto it = _skinSetDic.find(skinId);
+    return it == _skinSetDic.end() ? nullptr : &it->second;
+}
+
+const PlayerSkinSet* SkinCollection::SelectedSkin() const { return Find(_selected.Value()); }
+
+const std::map<int, bool>& SkinCollection::UnlockedStates() const { return *_unlockStateDic.Value(); }
+
+int SkinCollection::UnlockedCount() const {
+    const auto& map = UnlockedStates();
+    return static_cast<int>(std::count_if(map.begin(), map.end(), [](const auto& e) { return e.second; }));
+}
+
+const PlayerSkinSet* SkinCollection::NextSkinOf(const UnlockMap& map) const {
+    if (!map || map->empty()) return nullptr;
+    for (const PlayerSkinSet& skin : _skinSetList) {
+        auto it = map->find(skin.Id);
+        if (it != map->end() && !it->second) return &skin;
+    }
+    return nullptr;
+}
+
+Observable<const PlayerSkinSet*> SkinCollection::OnSelectedSkinChanged() const {
+    return OnSelectedIdChanged().Select([this](int id) { return Find(id); });
+}
+
+Observable<SkinCollection::UnlockMap> SkinCollection::OnUnlockedStatesChanged() const {
+    return _unlockStateDic.AsObservable().Where([](const UnlockMap& map) { return map != nullptr; });
+}
+
+Observable<const PlayerSkinSet*> SkinCollection::OnNextSkinChanged() const {
+    return OnUnlockedStatesChanged().Select([this](const UnlockMap& map) { return NextSkinOf(map); });
+}
+
+void SkinCollection::Unlock(int skinId) {
+    Log::Info("skinId: " + std::to_string(skinId));
+    if (!Find(skinId)) {
+        Log::Error("SkinCollection: Unlock of skin " + std::to_string(skinId) + ", which does not exist; ignored");
+        return;
+    }
+    auto map = std::make_shared<std::map<int, bool>>(UnlockedStates());
+    (*map)[skinId] = true;
+    _unlockStateDic.SetValue(std::move(map));
+}
+
+void SkinCollection::Select(int skinId) {
+    if (!Find(skinId)) {
+        Log::Error("SkinCollection: Select of skin " + std::to_string(skinId) + ", which does not exist; ignored");
+        return;
+    }
+    _selected.SetValue(skinId);
+}
+
+bool SkinCollection::IsUnlockCompleted() const {
+    const auto& map = UnlockedStates();
+    return !map.empty() && std::all_of(map.begin(), map.end(), [](const auto& e) { return e.second; });
+}
+
+}  // namespace herd
