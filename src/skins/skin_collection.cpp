@@ -57,14 +57,12 @@ SkinCollection::UnlockMap SkinCollection::ReadUnlockMap() const {
     (*defaults)[_skinSetList.front().Id] = true;
     auto loaded = PrefsUtility::TryLoadDict<int, bool>(_unlockStatePrefsKey, defaults);
     auto map = std::make_shared<std::map<int, bool>>(*loaded);
-    for (auto it = map->begin(); it != map->end();) {
-        if (Find(it->first)) {
-            ++it;
-            continue;
-        }
-        Log::Warning("SkinCollection: settings store \"" + _unlockStatePrefsKey + "\": skin " +
-                     std::to_string(it->first) + " does not exist; dropped from the unlock map");
-        it = map->erase(it);
+    // Kept in the map (and stored again) so that a skin that comes back in a later version
+    // comes back as the player left it; only the listed skins count.
+    for (const auto& [id, unlocked] : *map) {
+        if (Find(id)) continue;
+        Log::Warning("SkinCollection: settings store \"" + _unlockStatePrefsKey + "\": skin " + std::to_string(id) +
+                     " does not exist; kept in the unlock map but not counted");
     }
     // Skins added to the game after the map was saved start locked.
     for (const PlayerSkinSet& skin : _skinSetList) map->emplace(skin.Id, false);
@@ -80,9 +78,15 @@ const PlayerSkinSet* SkinCollection::SelectedSkin() const { return Find(_selecte
 
 const std::map<int, bool>& SkinCollection::UnlockedStates() const { return *_unlockStateDic.Value(); }
 
-int SkinCollection::UnlockedCount() const {
+bool SkinCollection::IsUnlocked(int skinId) const {
     const auto& map = UnlockedStates();
-    return static_cast<int>(std::count_if(map.begin(), map.end(), [](const auto& e) { return e.second; }));
+    auto it = map.find(skinId);
+    return it != map.end() && it->second;
+}
+
+int SkinCollection::UnlockedCount() const {
+    return static_cast<int>(std::count_if(_skinSetList.begin(), _skinSetList.end(),
+                                          [this](const PlayerSkinSet& skin) { return IsUnlocked(skin.Id); }));
 }
 
 const PlayerSkinSet* SkinCollection::NextSkinOf(const UnlockMap& map) const {
@@ -126,8 +130,8 @@ void SkinCollection::Select(int skinId) {
 }
 
 bool SkinCollection::IsUnlockCompleted() const {
-    const auto& map = UnlockedStates();
-    return !map.empty() && std::all_of(map.begin(), map.end(), [](const auto& e) { return e.second; });
+    return !UnlockedStates().empty() && std::all_of(_skinSetList.begin(), _skinSetList.end(),
+                                                    [this](const PlayerSkinSet& skin) { return IsUnlocked(skin.Id); });
 }
 
 }  // namespace herd

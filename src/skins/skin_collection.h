@@ -41,8 +41,11 @@ public:
     int SelectedSkinId() const { return _selected.Value(); }
     // None before the start step.
     const PlayerSkinSet* SelectedSkin() const;
-    // Never null once started; an empty map before.
+    // Never null once started; an empty map before. It may hold stored entries of skins no
+    // longer listed, which count nowhere.
     const std::map<int, bool>& UnlockedStates() const;
+    bool IsUnlocked(int skinId) const;
+    // Unlocked skins of the list.
     int UnlockedCount() const;
     // The first locked skin in list order; none when every skin is unlocked.
     const PlayerSkinSet* NextSkin() const { return NextSkinOf(_unlockStateDic.Value()); }

@@ -104,12 +104,18 @@ TEST_F(SkinCollectionTest, AStoredMapGainsTheSkinsItLacksAsLocked) {
     EXPECT_EQ(StoredMap(), skins.UnlockedStates());
 }
 
-TEST_F(SkinCollectionTest, StoredIdsOfSkinsThatDoNotExistAreDroppedWithAWarning) {
-    StoreMap({{0, true}, {3, true}, {7, true}, {-1, false}});
+TEST_F(SkinCollectionTest, StoredIdsOfSkinsThatDoNotExistAreKeptButCountNowhere) {
+    StoreMap({{0, true}, {1, true}, {2, true}, {3, true}, {7, true}, {-1, false}});
     SkinCollection& skins = Build();
-    EXPECT_EQ(skins.UnlockedStates(), (Map{{0, true}, {1, false}, {2, false}, {3, true}}));
-    EXPECT_TRUE(log_.Contains("SkinCollection: settings store \"SkinUnlock\": skin 7 does not exist; dropped from the unlock map"));
-    EXPECT_TRUE(log_.Contains("SkinCollection: settings store \"SkinUnlock\": skin -1 does not exist; dropped from the unlock map"));
+    EXPECT_EQ(skins.UnlockedStates(), (Map{{-1, false}, {0, true}, {1, true}, {2, true}, {3, true}, {7, true}}));
+    for (const char* id : {"7", "-1"}) {
+        EXPECT_TRUE(log_.Contains(std::string("SkinCollection: settings store \"SkinUnlock\": skin ") + id +
+                                  " does not exist; kept in the unlock map but not counted"));
+    }
+    // The locked entry of a skin that is gone does not hold the collection back.
+    EXPECT_TRUE(skins.IsUnlockCompleted());
+    EXPECT_EQ(skins.NextSkin(), nullptr);
+    EXPECT_EQ(skins.UnlockedCount(), 4);
     EXPECT_EQ(StoredMap(), skins.UnlockedStates());
 }
 
