@@ -56,8 +56,13 @@ INSTANTIATE_TEST_SUITE_P(
                      [](int i, float) { return i % 10 == 0 ? 0.05f : 0.004f; }, 600, 1.0f, 0},
         GovernorCase{"ScaleComesBackWhenTheLoadGoes",
                      [](int i, float s) { return (i < 300 ? 20.0f : 1.0f) * s * s / 1000.0f; }, 900, 1.0f, 12},
-        GovernorCase{"BrokenClockReadingsCountAsSlow",
-                     [](int, float) { return std::numeric_limits<float>::quiet_NaN(); }, 300, 0.7f, 6}),
+        // Stretching the smaller picture costs what it saves: the full scale is kept.
+        GovernorCase{"ScaleThatBringsNothingIsLeft", [](int, float) { return 0.012f; }, 1200, 1.0f, 2},
+        GovernorCase{"SmallerButSlowerIsLeft",
+                     [](int, float s) { return s < 1.0f ? 0.013f : 0.012f; }, 1200, 1.0f, 2},
+        // A clock that cannot be read counts as slow, and no scale helps that.
+        GovernorCase{"BrokenClockReadingsStayInRange",
+                     [](int, float) { return std::numeric_limits<float>::quiet_NaN(); }, 600, 1.0f, 2}),
     [](const testing::TestParamInfo<GovernorCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
