@@ -206,6 +206,7 @@ struct Renderer::Impl {
     ImFont* font = nullptr;
     ImGuiContext* imgui = nullptr;
     bool imguiBackend = false;
+    bool fontAtlasReleased = false;
 
     // Uniform locations.
     GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
@@ -616,6 +617,13 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     stats.drawCalls += ImGui::GetDrawData()->CmdListsCount;
+    if (!fontAtlasReleased) {
+        // The first frame uploaded the font atlas; its pixels (several MB in RGBA) and the
+        // font files it was built from are not needed on this side again.
+        io.Fonts->ClearTexData();
+        io.Fonts->ClearInputData();
+        fontAtlasReleased = true;
+    }
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window) {
@@ -784,8 +792,8 @@ void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
     if (sceneSize != size && r.BindSceneTarget(sceneSize)) {
         r.DrawScene(scene, sceneSize, aspect, stats_);
         glViewport(0, 0, size.x, size.y);
-        // The driver's own blit: on llvmpipe a scaled linear blit takes its fast path,
-        // where a quad through our own shader costs a full-screen shading pass.
+        // The driver's own blit was the cheapest stretch measured; on llvmpipe it still
+        // costs a full-window shading pass, which the automatic scale weighs.
         glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneTarget);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
