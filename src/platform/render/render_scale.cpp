@@ -41,13 +41,14 @@ float RenderScaleGovernor::AddFrame(float seconds) {
     for (int higher = kHighestStep; higher > step_; --higher) {
         if (seen_[higher] > 0.0f && seen_[higher] <= median * (1.0f + kSameSpeed)) {
             step_ = higher;
+            holdUntil_ = batch_ + kForgetAfter;
             return Scale();
         }
     }
     // Fill grows with the square of the scale; the rest of the frame does not, so this
     // guess errs toward taking more steps down and fewer up.
     const float scale = Scale();
-    if (median > budget_) {
+    if (median > budget_ && batch_ >= holdUntil_) {
         const float wanted = scale * std::sqrt(budget_ / median);
         const int step = std::clamp(std::min(static_cast<int>(std::floor(wanted / kStep + 1e-3f)), step_ - 1),
                                     kLowestStep, kHighestStep);

@@ -6,7 +6,7 @@
 // and a scale that sits near the budget does not flicker between two steps. It remembers
 // the median each scale gave: a lower scale that did not make frames faster (on a
 // software rasteriser, stretching the picture can cost what the smaller one saved) is
-// left for a higher one that was as fast, and not tried again for a while.
+// left for a higher one that was as fast, and no step down is tried again for a while.
 #include <array>
 
 namespace herd {
@@ -40,6 +40,7 @@ private:
     std::array<float, kSteps> seen_{};  // the median last measured at each step; 0: none
     std::array<int, kSteps> seenAt_{};  // the batch it was measured in
     int batch_ = 0;
+    int holdUntil_ = 0;  // no step down before this batch: the last one brought nothing
 };
 
 }  // namespace herd

@@ -60,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         GovernorCase{"ScaleThatBringsNothingIsLeft", [](int, float) { return 0.012f; }, 1200, 1.0f, 2},
         GovernorCase{"SmallerButSlowerIsLeft",
                      [](int, float s) { return s < 1.0f ? 0.013f : 0.012f; }, 1200, 1.0f, 2},
+        // Frames that vary from batch to batch on a busy machine, whatever the scale.
+        GovernorCase{"NoisyFramesThatNoScaleHelpsKeepFullScale",
+                     [](int i, float) { return static_cast<float>(11 + (i / 30 * 7) % 5) / 1000.0f; }, 2400, 1.0f, 2},
         // A clock that cannot be read counts as slow, and no scale helps that.
         GovernorCase{"BrokenClockReadingsStayInRange",
                      [](int, float) { return std::numeric_limits<float>::quiet_NaN(); }, 600, 1.0f, 2}),
