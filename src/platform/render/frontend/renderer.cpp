@@ -800,6 +800,8 @@ void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         stats_.drawCalls += 1;
     } else {
+        // Back at full scale, the target's memory is given back.
+        if (r.sceneTarget) r.DeleteSceneTarget();
         r.DrawScene(scene, size, aspect, stats_);
     }
     r.DrawUi(ui, size, stats_);
