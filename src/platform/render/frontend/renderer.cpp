@@ -316,7 +316,11 @@ bool Renderer::Impl::Init() {
     for (const char* path : kFonts) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
-        font = io.Fonts->AddFontFromFileTTF(path, kFontPixels);
+        // Glyphs this large need no sub-pixel oversampling, which would triple the
+        // atlas's width (and the texture the driver keeps of it).
+        ImFontConfig config;
+        config.OversampleH = 1;
+        font = io.Fonts->AddFontFromFileTTF(path, kFontPixels, &config);
         if (font) break;
     }
     if (!font) {
