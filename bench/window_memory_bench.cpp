@@ -1,8 +1,8 @@
 // What the game's window process adds to a bare SDL2 + GL window on the same renderer:
 // both run as child processes on the same display, one after the other, and their peak
 // resident memory is compared. The game plays the largest of the first twelve stages with
-// the autopilot for 900 frames, once without and once with a screenshot at the end. Needs
-// a display:
+// the autopilot for 900 frames at full scale, once without and once with a screenshot at
+// the end. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1400x24" bench_window_memory_bench
 // Judged by above_bare_mb (aim: 15 or less).
 #include <benchmark/benchmark.h>
@@ -41,10 +41,12 @@ double PeakMiB(std::vector<std::string> args) {
 void BM_WindowMemory(benchmark::State& state) {
     const std::filesystem::path data = std::filesystem::temp_directory_path() / ("herd-memory-bench-" + std::to_string(getpid()));
     const std::string png = (data / "last.png").string();
-    std::vector<std::string> game = {HERD_GAME_BINARY, "--scene", "GameScene", "--autoplay", "--levels", "12",
-                                     "--seed", "7", "--frames", "900", "--data-dir", data.string()};
+    // At full scale, so the figure does not hang on how busy the machine is (the automatic
+    // scale adds the off-screen target, 3.6 MB at 0.7, while it is below 1).
+    std::vector<std::string> game = {HERD_GAME_BINARY, "--scene", "GameScene", "--autoplay", "--levels", "12", "--seed",
+                                     "7", "--frames", "900", "--render-scale", "1", "--data-dir", data.string()};
     std::vector<std::string> withShot = game;
-    withShot.insert(withShot.end(), {"--render-scale", "auto", "--screenshot", png});
+    withShot.insert(withShot.end(), {"--screenshot", png});
     double bare = 0.0, herd = 0.0, shot = 0.0;
     for (auto _ : state) {
         bare = PeakMiB({HERD_BARE_WINDOW_BINARY, "900"});
