@@ -4,7 +4,10 @@
 // GL calls, and the swap, where the software rasteriser finishes the frame. One iteration
 // is one frame of 1/60 s of game time. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1400x24" bench_window_fps_bench
+// The 3D view's render scale is chosen as the game's automatic mode chooses it, for a
+// frame budget of 1/120 s; HERD_BENCH_SCALE=S fixes it instead (0.5 to 1).
 // HERD_BENCH_LEVEL=N plays level N instead; HERD_BENCH_PNG=FILE keeps the last frame.
+// Judged by fps_median (aim: 120 or more pinned to two cores, `taskset -c 0,1`).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +30,7 @@
 #include "platform/render/frontend/renderer.h"
 #include "platform/render/frontend/window.h"
 #include "platform/render/interface_draw.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/scene_walk.h"
 #include "platform/services/remote_config_client.h"
 #include "stage/stage_manager.h"
@@ -148,11 +152,18 @@ void BM_WindowFps(benchmark::State& state) {
         settings.lastLevel = level;
         Autopilot autopilot(world, settings);
 
+        const char* scaleText = std::getenv("HERD_BENCH_SCALE");
+        const bool fixedScale = scaleText != nullptr;
+        if (fixedScale) renderer->SetRenderScale(static_cast<float>(std::atof(scaleText)));
+        RenderScaleGovernor governor(1.0f / 120.0f);
         constexpr float kFrame = 1.0f / 60.0f;
         auto frame = [&] {
+            const Clock::time_point t0 = Clock::now();
             window->PollEvents();
             autopilot.Tick();
             world.Frame(kFrame);
+            const float seconds = std::chrono::duration<float>(Clock::now() - t0).count();
+            if (!fixedScale) renderer->SetRenderScale(governor.AddFrame(seconds));
         };
         // The stage's build and the first draws (shader and texture uploads) stay out.
         for (int i = 0; i < 10; ++i) frame();
@@ -180,6 +191,7 @@ void BM_WindowFps(benchmark::State& state) {
         }
         const double median = Median(total);
         state.counters["level"] = level;
+        state.counters["render_scale"] = renderer->RenderScale();
         state.counters["fps_median"] = median > 0.0 ? 1000.0 / median : 0.0;
         state.counters["frame_ms_median"] = median;
         state.counters["frame_ms_p95"] = Percentile(total, 0.95);

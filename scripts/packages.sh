@@ -3,7 +3,7 @@
 HERD_PACKAGES=(
     cmake g++ pkg-config
     libbullet-dev libsdl2-dev libgl-dev libgl1-mesa-dri libimgui-dev libglm-dev
-    libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libstb-dev
+    libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libstb-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-comfortaa fonts-dejavu-core
 )

@@ -7,13 +7,15 @@
 #include <limits>
 #include <string_view>
 
+#include "platform/render/render_scale.h"
 #include "platform/services/event_uploader.h"
 
 namespace herd {
 
 namespace {
 
-bool ParseLong(std::string_view text, long& out) {
+template <typename Number>
+bool ParseNumber(std::string_view text, Number& out) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, out);
     return ec == std::errc() && ptr == end;
@@ -22,7 +24,7 @@ bool ParseLong(std::string_view text, long& out) {
 bool ParsePair(std::string_view text, char separator, long& a, long& b) {
     const auto pos = text.find(separator);
     if (pos == std::string_view::npos) return false;
-    return ParseLong(text.substr(0, pos), a) && ParseLong(text.substr(pos + 1), b);
+    return ParseNumber(text.substr(0, pos), a) && ParseNumber(text.substr(pos + 1), b);
 }
 
 }  // namespace
@@ -38,6 +40,9 @@ const char* HelpText() {
            "  --window WxH            window size in pixels (default 720x1280)\n"
            "  --fullscreen            fill the screen\n"
            "  --screenshot FILE       write a PNG of the last frame (needs a window and --frames)\n"
+           "  --render-scale S        draw the 3D view at S (0.5 to 1) of the window's resolution,\n"
+           "                          or 'auto' to keep frames under 1/120 s, never below 0.7\n"
+           "                          (default auto; 1 for a --screenshot run)\n"
            "  --scene NAME            start in that scene (LoadingScene, GameScene)\n"
            "  --autoplay              let the autopilot play each stage along its route\n"
            "  --levels A-B            with --autoplay: play levels A to B, one line each\n"
@@ -88,7 +93,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             cl.autoplay = true;
         } else if (arg == "--frames") {
             if (!(v = value(i, "--frames"))) return std::nullopt;
-            if (!ParseLong(v, cl.frames) || cl.frames < 0) {
+            if (!ParseNumber(v, cl.frames) || cl.frames < 0) {
                 error = std::string("herd: --frames wants a count, not '") + v + "'";
                 return std::nullopt;
             }
@@ -104,7 +109,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         } else if (arg == "--levels") {
             if (!(v = value(i, "--levels"))) return std::nullopt;
             long a = 0, b = 0;
-            if (ParseLong(v, a)) b = a;
+            if (ParseNumber(v, a)) b = a;
             else if (!ParsePair(v, '-', a, b)) a = 0;
             if (a < 1 || b < a || b > 100000) {
                 error = std::string("herd: --levels wants A-B with 1 <= A <= B, not '") + v + "'";
@@ -115,7 +120,7 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         } else if (arg == "--seed") {
             if (!(v = value(i, "--seed"))) return std::nullopt;
             long s = 0;
-            if (!ParseLong(v, s) || s < 0 || s > static_cast<long>(std::numeric_limits<uint32_t>::max())) {
+            if (!ParseNumber(v, s) || s < 0 || s > static_cast<long>(std::numeric_limits<uint32_t>::max())) {
                 error = std::string("herd: --seed wants a number from 0 to 4294967295, not '") + v + "'";
                 return std::nullopt;
             }
@@ -131,6 +136,19 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         } else if (arg == "--screenshot") {
             if (!(v = value(i, "--screenshot"))) return std::nullopt;
             cl.screenshot = v;
+        } else if (arg == "--render-scale") {
+            if (!(v = value(i, "--render-scale"))) return std::nullopt;
+            float scale = 0.0f;
+            if (std::string_view(v) == "auto") {
+                cl.renderScaleAuto = true;
+                cl.renderScale.reset();
+            } else if (ParseNumber(v, scale) && scale >= kLowestRenderScale && scale <= 1.0f) {
+                cl.renderScale = scale;
+                cl.renderScaleAuto = false;
+            } else {
+                error = std::string("herd: --render-scale wants a number from 0.5 to 1 or 'auto', not '") + v + "'";
+                return std::nullopt;
+            }
         } else if (arg == "--scene") {
             if (!(v = value(i, "--scene"))) return std::nullopt;
             cl.scene = v;

@@ -19,6 +19,11 @@ struct CommandLine {
     int windowHeight = 1280;
     bool fullscreen = false;
     std::string screenshot;
+    // --render-scale S: the 3D view's share of the window's resolution, fixed. Not given:
+    // automatic, except for a --screenshot run, whose picture must not depend on the
+    // machine's speed (full scale); `--render-scale auto` asks for automatic there too.
+    std::optional<float> renderScale;
+    bool renderScaleAuto = false;
     std::string scene;  // the first scene; empty: the loading screen
     bool autoplay = false;
     int firstLevel = 0;  // --levels A-B; 0: not given

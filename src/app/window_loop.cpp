@@ -73,6 +73,8 @@ int RunWindowed(const CommandLine& cl, World& world) {
         std::fprintf(stderr, "herd: the window cannot draw (see the log)\n");
         return 1;
     }
+    if (cl.renderScale) renderer->SetRenderScale(*cl.renderScale);
+    else if (cl.renderScaleAuto || cl.screenshot.empty()) renderer->SetAutomaticRenderScale(kShortestFrame);
     const glm::ivec2 size = window->DrawableSize();
     world.GetInput().SetScreenSize(size.x, size.y);
     world.SetRenderer(renderer.get());

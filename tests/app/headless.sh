@@ -11,7 +11,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$tmp/data/herd.log" ] || fail "no herd.log beside the store"
 
 "$herd" --help >"$tmp/help" || fail "--help exited $?"
-for flag in --headless --frames --window --fullscreen --screenshot --autoplay --data-dir --remote-config; do
+for flag in --headless --frames --window --fullscreen --screenshot --render-scale --autoplay --data-dir --remote-config; do
     grep -q -- "$flag" "$tmp/help" || fail "--help does not list $flag"
 done
 
@@ -32,4 +32,16 @@ for bad in 4294967296 18446744073709551617 -1; do
 done
 "$herd" --headless --frames 1 --seed 4294967295 --data-dir "$tmp/data" 2>"$tmp/err" ||
     fail "--seed 4294967295 exited $?: $(cat "$tmp/err")"
+# A render scale outside 0.5 to 1, or not a number, is refused with the flag and value.
+for bad in 0.4 1.01 x nan inf "" 0.7x; do
+    "$herd" --headless --frames 1 --render-scale "$bad" --data-dir "$tmp/data" >/dev/null 2>"$tmp/err"
+    rc=$?
+    [ "$rc" -eq 2 ] || fail "--render-scale '$bad' exited $rc, expected 2"
+    grep -qF -- "--render-scale wants a number from 0.5 to 1 or 'auto', not '$bad'" "$tmp/err" ||
+        fail "--render-scale '$bad': the error does not name the flag and value: $(cat "$tmp/err")"
+done
+for good in 0.5 0.85 1 auto; do
+    "$herd" --headless --frames 1 --render-scale "$good" --data-dir "$tmp/data" 2>"$tmp/err" ||
+        fail "--render-scale $good exited $?: $(cat "$tmp/err")"
+done
 echo ok

@@ -12,13 +12,17 @@ command -v xvfb-run >/dev/null || fail "xvfb-run is missing (Debian package xvfb
 # headless tests check our own leaks.
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 
-xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames 30 --screenshot "$tmp/out.png" --data-dir "$tmp/data" \
-    >"$tmp/out" 2>"$tmp/err" || fail "windowed run exited $?: $(tail -5 "$tmp/err")"
-[ -s "$tmp/out.png" ] || fail "no screenshot written"
-# A PNG starts with its signature, then the IHDR chunk with width and height.
-[ "$(head -c 8 "$tmp/out.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "out.png is not a PNG"
-size=$(od -An -tu1 -j16 -N8 "$tmp/out.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
-[ "$size" = "720x1280" ] || fail "the screenshot is $size, expected 720x1280"
+# Below full scale the 3D view is stretched over the window: the picture keeps the window's size.
+for scale in 1 0.7 auto; do
+    xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames 30 --render-scale "$scale" --screenshot "$tmp/out.png" \
+        --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err" || fail "windowed run at $scale exited $?: $(tail -5 "$tmp/err")"
+    [ -s "$tmp/out.png" ] || fail "no screenshot written at $scale"
+    # A PNG starts with its signature, then the IHDR chunk with width and height.
+    [ "$(head -c 8 "$tmp/out.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "out.png is not a PNG"
+    size=$(od -An -tu1 -j16 -N8 "$tmp/out.png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+    [ "$size" = "720x1280" ] || fail "the screenshot at $scale is $size, expected 720x1280"
+    rm -f "$tmp/out.png"
+done
 
 # No display at all: a clear line and exit status 1.
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$herd" --frames 1 --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err"

@@ -35,6 +35,12 @@ constexpr int kMeshCount = 2 * kPrimitiveShapeCount;
 // Parts smaller than this (world units) are drawn with the coarse meshes.
 constexpr float kCoarseBelow = 0.16f;
 
+// Light is worked out per vertex: the stage is made of flat-faced boxes, where that is
+// exact, and of smooth round parts, where it cannot be told apart. Only the rim stays per
+// pixel, from terms that are linear across a face: the facing (the normal against the
+// unnormalised direction to the eye) and that direction, whose length is taken per pixel.
+// Fill is what a software rasteriser pays for, and this keeps the pixel work to a few
+// multiplications.
 const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -47,41 +53,34 @@ layout(location = 7) in vec3 iNormal2;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec3 iEmission;
 uniform mat4 uViewProj;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec4 vColor;
-out vec3 vEmission;
-void main() {
-    vec4 p = vec4(aPos, 1.0);
-    vec4 world = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
-    vWorld = world.xyz;
-    vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
-    vColor = iColor;
-    vEmission = iEmission;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* kLitFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec3 vWorld;
-in vec4 vColor;
-in vec3 vEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-out vec4 fragColor;
+out vec4 vLit;    // rgb: the lit colour without the rim; a: alpha
+out vec4 vToEye;  // xyz: from the surface to the eye, unnormalised; w: the facing
 void main() {
-    vec3 n = normalize(vNormal);
+    vec4 p = vec4(aPos, 1.0);
+    vec4 world = vec4(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p), 1.0);
+    vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     // Wrapped diffuse keeps the shadow side soft, as a toy-like look wants.
     float diffuse = max((dot(n, -uLightDir) + 0.25) / 1.25, 0.0);
-    vec3 toEye = normalize(uCameraPos - vWorld);
-    float edge = 1.0 - max(dot(n, toEye), 0.0);
-    float rim = edge * edge * edge * 0.18;
-    fragColor = vec4(vColor.rgb * (ambient + uLightColor * diffuse) + vec3(rim) + vEmission, vColor.a);
+    vLit = vec4(iColor.rgb * (ambient + uLightColor * diffuse) + iEmission, iColor.a);
+    vec3 toEye = uCameraPos - world.xyz;
+    vToEye = vec4(toEye, dot(n, toEye));
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kLitFragment = R"(#version 330 core
+in vec4 vLit;
+in vec4 vToEye;
+out vec4 fragColor;
+void main() {
+    float edge = 1.0 - max(vToEye.w * inversesqrt(dot(vToEye.xyz, vToEye.xyz)), 0.0);
+    fragColor = vec4(vLit.rgb + vec3(edge * edge * edge * 0.18), vLit.a);
 }
 )";
 
@@ -198,9 +197,16 @@ struct Renderer::Impl {
     std::vector<glm::mat4> partMatrices;
     std::vector<FlatVertex> decals;  // shadows, sectors and trails, on the ground
     std::vector<FlatVertex> sprites;  // particles, drawn last
+    // The off-screen target the 3D view is drawn into below full scale.
+    GLuint sceneTarget = 0;
+    GLuint sceneColor = 0;
+    GLuint sceneDepth = 0;
+    glm::ivec2 sceneTargetSize{0};
+    float renderScale = 1.0f;
     ImFont* font = nullptr;
     ImGuiContext* imgui = nullptr;
     bool imguiBackend = false;
+    bool fontAtlasReleased = false;
 
     // Uniform locations.
     GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
@@ -214,10 +220,14 @@ struct Renderer::Impl {
     void CollectDecals(const SceneDrawList& scene);
     void CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up);
     void DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats);
+    void DrawScene(const SceneDrawList& scene, const glm::ivec2& size, float aspect, RenderStats& stats);
+    bool BindSceneTarget(const glm::ivec2& size);
+    void DeleteSceneTarget();
     void DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, RenderStats& stats);
 };
 
 Renderer::Impl::~Impl() {
+    DeleteSceneTarget();
     if (imguiBackend) ImGui_ImplOpenGL3_Shutdown();
     if (imgui) ImGui::DestroyContext(imgui);
     for (ShapeMesh& s : shapes) {
@@ -306,7 +316,11 @@ bool Renderer::Impl::Init() {
     for (const char* path : kFonts) {
         std::error_code ec;
         if (!std::filesystem::exists(path, ec)) continue;
-        font = io.Fonts->AddFontFromFileTTF(path, kFontPixels);
+        // Glyphs this large need no sub-pixel oversampling, which would triple the
+        // atlas's width (and the texture the driver keeps of it).
+        ImFontConfig config;
+        config.OversampleH = 1;
+        font = io.Fonts->AddFontFromFileTTF(path, kFontPixels, &config);
         if (font) break;
     }
     if (!font) {
@@ -607,6 +621,13 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
     stats.drawCalls += ImGui::GetDrawData()->CmdListsCount;
+    if (!fontAtlasReleased) {
+        // The first frame uploaded the font atlas; its pixels (several MB in RGBA) and the
+        // font files it was built from are not needed on this side again.
+        io.Fonts->ClearTexData();
+        io.Fonts->ClearInputData();
+        fontAtlasReleased = true;
+    }
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window) {
@@ -625,25 +646,21 @@ glm::vec2 Renderer::MeasureText(std::string_view text, float size) const {
     return {box.x, box.y};
 }
 
-void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
-    Impl& r = *impl_;
-    stats_ = {};
-    const glm::ivec2 size = r.window->DrawableSize();
+void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& size, float aspect, RenderStats& stats) {
     glViewport(0, 0, size.x, size.y);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(scene.sky.bottom.r, scene.sky.bottom.g, scene.sky.bottom.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-    const float aspect = size.y > 0 ? static_cast<float>(size.x) / size.y : 1.0f;
     const glm::mat4 viewProj = scene.camera.ViewProjection(aspect);
 
-    r.CollectModels(scene);
-    r.allInstances.clear();
+    CollectModels(scene);
+    allInstances.clear();
     std::array<size_t, kMeshCount> first{};
     for (int i = 0; i < kMeshCount; ++i) {
-        first[i] = r.allInstances.size();
-        r.allInstances.insert(r.allInstances.end(), r.instances[i].begin(), r.instances[i].end());
+        first[i] = allInstances.size();
+        allInstances.insert(allInstances.end(), instances[i].begin(), instances[i].end());
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -652,24 +669,24 @@ void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
     // The view flips z, which mirrors the winding: outward faces arrive clockwise.
     glFrontFace(GL_CW);
     glDisable(GL_BLEND);
-    if (!r.allInstances.empty()) {
-        glUseProgram(r.litProgram);
+    if (!allInstances.empty()) {
+        glUseProgram(litProgram);
         const Lighting& light = scene.lighting;
         const glm::vec3 lightDir = glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction)
                                                                         : glm::vec3(0, -1, 0);
-        glUniformMatrix4fv(r.litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniform3fv(r.litLightDir, 1, glm::value_ptr(lightDir));
-        glUniform3fv(r.litLightColor, 1, glm::value_ptr(light.color));
-        glUniform3fv(r.litSky, 1, glm::value_ptr(light.ambientSky));
-        glUniform3fv(r.litGround, 1, glm::value_ptr(light.ambientGround));
-        glUniform3fv(r.litCamera, 1, glm::value_ptr(scene.camera.position));
-        glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.allInstances.size() * sizeof(Instance)),
-                     r.allInstances.data(), GL_STREAM_DRAW);
+        glUniformMatrix4fv(litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniform3fv(litLightDir, 1, glm::value_ptr(lightDir));
+        glUniform3fv(litLightColor, 1, glm::value_ptr(light.color));
+        glUniform3fv(litSky, 1, glm::value_ptr(light.ambientSky));
+        glUniform3fv(litGround, 1, glm::value_ptr(light.ambientGround));
+        glUniform3fv(litCamera, 1, glm::value_ptr(scene.camera.position));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(allInstances.size() * sizeof(Instance)),
+                     allInstances.data(), GL_STREAM_DRAW);
         for (int i = 0; i < kMeshCount; ++i) {
-            const GLsizei count = static_cast<GLsizei>(r.instances[i].size());
+            const GLsizei count = static_cast<GLsizei>(instances[i].size());
             if (count == 0) continue;
-            const ShapeMesh& s = r.shapes[i];
+            const ShapeMesh& s = shapes[i];
             glBindVertexArray(s.vao);
             const size_t base = first[i] * sizeof(Instance);
             auto at = [base](size_t offset) { return reinterpret_cast<void*>(base + offset); };
@@ -683,9 +700,9 @@ void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
             glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, color)));
             glVertexAttribPointer(9, 3, GL_FLOAT, GL_FALSE, sizeof(Instance), at(offsetof(Instance, emission)));
             glDrawElementsInstanced(GL_TRIANGLES, s.indexCount, GL_UNSIGNED_INT, nullptr, count);
-            stats_.drawCalls += 1;
-            stats_.instances += count;
-            stats_.triangles += count * s.indexCount / 3;
+            stats.drawCalls += 1;
+            stats.instances += count;
+            stats.triangles += count * s.indexCount / 3;
         }
     }
 
@@ -695,13 +712,13 @@ void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
         glDisable(GL_CULL_FACE);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_FALSE);
-        glUseProgram(r.skyProgram);
-        glUniform4fv(r.skyTop, 1, glm::value_ptr(scene.sky.top));
-        glUniform4fv(r.skyBottom, 1, glm::value_ptr(scene.sky.bottom));
-        glBindVertexArray(r.skyVao);
+        glUseProgram(skyProgram);
+        glUniform4fv(skyTop, 1, glm::value_ptr(scene.sky.top));
+        glUniform4fv(skyBottom, 1, glm::value_ptr(scene.sky.bottom));
+        glBindVertexArray(skyVao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glDepthFunc(GL_LESS);
-        stats_.drawCalls += 1;
+        stats.drawCalls += 1;
     }
 
     // Translucent layers: ground decals, then particles, tested against the scene's
@@ -710,16 +727,87 @@ void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    r.CollectDecals(scene);
+    CollectDecals(scene);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
-    r.DrawFlat(r.decals, viewProj, stats_);
+    DrawFlat(decals, viewProj, stats);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    r.CollectParticles(scene, scene.camera.Right(), scene.camera.Up());
-    r.DrawFlat(r.sprites, viewProj, stats_);
+    CollectParticles(scene, scene.camera.Right(), scene.camera.Up());
+    DrawFlat(sprites, viewProj, stats);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+}
 
+bool Renderer::Impl::BindSceneTarget(const glm::ivec2& size) {
+    if (sceneTarget && sceneTargetSize == size) {
+        glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+        return true;
+    }
+    DeleteSceneTarget();
+    glGenFramebuffers(1, &sceneTarget);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneTarget);
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Warning("renderer: no off-screen target of " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                     "; the 3D view is drawn at full scale");
+        DeleteSceneTarget();
+        return false;
+    }
+    sceneTargetSize = size;
+    return true;
+}
+
+void Renderer::Impl::DeleteSceneTarget() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &sceneTarget);
+    glDeleteTextures(1, &sceneColor);
+    glDeleteRenderbuffers(1, &sceneDepth);
+    sceneTarget = sceneColor = sceneDepth = 0;
+    sceneTargetSize = glm::ivec2(0);
+}
+
+void Renderer::SetRenderScale(float scale) {
+    impl_->renderScale = std::clamp(scale, kLowestRenderScale, 1.0f);
+}
+
+float Renderer::RenderScale() const { return impl_->renderScale; }
+
+void Renderer::Render(const SceneDrawList& scene, const ShapeDrawList& ui) {
+    Impl& r = *impl_;
+    stats_ = {};
+    const glm::ivec2 size = r.window->DrawableSize();
+    const float aspect = size.y > 0 ? static_cast<float>(size.x) / size.y : 1.0f;
+    // Fill is what a software rasteriser pays for: below full scale the 3D view is drawn
+    // into a smaller target and stretched over the window; the interface is drawn after,
+    // at full resolution, so its text stays sharp.
+    const glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(size) * r.renderScale)));
+    if (sceneSize != size && r.BindSceneTarget(sceneSize)) {
+        r.DrawScene(scene, sceneSize, aspect, stats_);
+        glViewport(0, 0, size.x, size.y);
+        // The driver's own blit was the cheapest stretch measured; on llvmpipe it still
+        // costs a full-window shading pass, which the automatic scale weighs.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.sceneTarget);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        stats_.drawCalls += 1;
+    } else {
+        // Back at full scale, the target's memory is given back.
+        if (r.sceneTarget) r.DeleteSceneTarget();
+        r.DrawScene(scene, size, aspect, stats_);
+    }
     r.DrawUi(ui, size, stats_);
 }
 

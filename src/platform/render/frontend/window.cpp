@@ -163,29 +163,40 @@ const std::vector<WindowEvent>& Window::PollEvents() {
 
 void Window::Swap() { SDL_GL_SwapWindow(impl_->window); }
 
+namespace {
+
+// GL rows start at the bottom; images start at the top.
+void FlipRows(uint8_t* pixels, size_t rowBytes, int rows) {
+    std::vector<uint8_t> swap(rowBytes);
+    for (int y = 0; y < rows / 2; ++y) {
+        uint8_t* a = pixels + y * rowBytes;
+        uint8_t* b = pixels + (rows - 1 - y) * rowBytes;
+        std::memcpy(swap.data(), a, rowBytes);
+        std::memcpy(a, b, rowBytes);
+        std::memcpy(b, swap.data(), rowBytes);
+    }
+}
+
+}  // namespace
+
 std::vector<uint8_t> Window::ReadPixels(glm::ivec2& size) const {
     size = DrawableSize();
     std::vector<uint8_t> pixels(static_cast<size_t>(size.x) * size.y * 4);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    // GL rows start at the bottom; images start at the top.
-    const size_t row = static_cast<size_t>(size.x) * 4;
-    std::vector<uint8_t> swap(row);
-    for (int y = 0; y < size.y / 2; ++y) {
-        uint8_t* a = pixels.data() + y * row;
-        uint8_t* b = pixels.data() + (size.y - 1 - y) * row;
-        std::memcpy(swap.data(), a, row);
-        std::memcpy(a, b, row);
-        std::memcpy(b, swap.data(), row);
-    }
+    FlipRows(pixels.data(), static_cast<size_t>(size.x) * 4, size.y);
     return pixels;
 }
 
 bool Window::SavePng(const std::string& path) const {
-    glm::ivec2 size;
-    const std::vector<uint8_t> pixels = ReadPixels(size);
-    return WritePng(path, size.x, size.y, pixels.data());
+    const glm::ivec2 size = DrawableSize();
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    return WritePng(path, size.x, size.y, [&](int first, int count, uint8_t* out) {
+        glReadPixels(0, size.y - first - count, size.x, count, GL_RGBA, GL_UNSIGNED_BYTE, out);
+        FlipRows(out, static_cast<size_t>(size.x) * 4, count);
+    });
 }
 
 std::string Window::GlRenderer() const {

@@ -2,6 +2,7 @@
 // The desktop window: an SDL2 window with an OpenGL 3.3 core context, its input as plain
 // events, buffer swaps and screenshots. No SDL or GL type leaves the front-end.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,7 +59,8 @@ public:
     // The back buffer as tightly packed RGBA rows, top row first. Call after drawing and
     // before Swap.
     std::vector<uint8_t> ReadPixels(glm::ivec2& size) const;
-    // Writes the back buffer as a PNG; false (and a logged error) on failure.
+    // Writes the back buffer as a PNG, read a band of rows at a time; false (and a logged
+    // error) on failure.
     bool SavePng(const std::string& path) const;
 
     // The GL driver's renderer string (for logs and benchmarks).
@@ -77,6 +79,11 @@ private:
     bool paused_ = false;
 };
 
+// PNG files; false (and a logged error) on failure. The second form asks for the rows,
+// top first, a band at a time: rows(firstRow, rowCount, out) fills rowCount tightly
+// packed RGBA rows.
 bool WritePng(const std::string& path, int width, int height, const uint8_t* rgbaTopFirst);
+using PngRows = std::function<void(int firstRow, int rowCount, uint8_t* out)>;
+bool WritePng(const std::string& path, int width, int height, const PngRows& rows);
 
 }  // namespace herd

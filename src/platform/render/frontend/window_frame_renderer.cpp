@@ -1,6 +1,9 @@
 #include "platform/render/frontend/window_frame_renderer.h"
 
+#include <chrono>
+
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/render/frontend/window.h"
 #include "platform/render/interface_draw.h"
 
@@ -22,7 +25,18 @@ void WindowFrameRenderer::RequestScreenshot(std::string path) {
     screenshotWritten_ = false;
 }
 
+void WindowFrameRenderer::SetRenderScale(float scale) {
+    governor_.reset();
+    renderer_->SetRenderScale(scale);
+}
+
+void WindowFrameRenderer::SetAutomaticRenderScale(float budgetSeconds) {
+    governor_.emplace(budgetSeconds);
+    renderer_->SetRenderScale(governor_->Scale());
+}
+
 void WindowFrameRenderer::Render(World& world) {
+    const auto start = std::chrono::steady_clock::now();
     const bool hasCamera = walk_.Collect(world, scene_);
     interface_.Build(world);
     ui_.Clear();
@@ -40,6 +54,12 @@ void WindowFrameRenderer::Render(World& world) {
         screenshotPath_.clear();
     }
     window_.Swap();
+    if (governor_) {
+        const float before = renderer_->RenderScale();
+        const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+        renderer_->SetRenderScale(governor_->AddFrame(seconds));
+        if (renderer_->RenderScale() != before) Log::Info("render scale: " + NumberText(renderer_->RenderScale()));
+    }
 }
 
 }  // namespace herd

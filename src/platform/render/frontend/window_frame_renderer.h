@@ -5,10 +5,12 @@
 // window is never blank. A requested screenshot is taken from the next frame, before
 // its swap.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/world.h"
 #include "platform/render/frontend/renderer.h"
+#include "platform/render/render_scale.h"
 #include "platform/render/scene_draw_list.h"
 #include "platform/render/scene_walk.h"
 #include "platform/render/shape_draw_list.h"
@@ -32,6 +34,13 @@ public:
     bool ScreenshotWritten() const { return screenshotWritten_; }
     bool ScreenshotPending() const { return !screenshotPath_.empty(); }
 
+    // The 3D view drawn at a fixed render scale (see Renderer::SetRenderScale)...
+    void SetRenderScale(float scale);
+    // ...or at the scale that keeps a frame's drawing, swap included, under the budget,
+    // never below kLowestAutomaticRenderScale.
+    void SetAutomaticRenderScale(float budgetSeconds);
+    float RenderScale() const { return renderer_->RenderScale(); }
+
     const RenderStats& Stats() const { return renderer_->Stats(); }
     const SceneDrawList& Scene() const { return scene_; }
     const ShapeDrawList& Interface() const { return ui_; }
@@ -45,6 +54,7 @@ private:
     SceneDrawList scene_;
     InterfaceDrawList interface_;
     ShapeDrawList ui_;
+    std::optional<RenderScaleGovernor> governor_;
     std::string screenshotPath_;
     bool screenshotWritten_ = false;
 };
