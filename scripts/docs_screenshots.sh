@@ -30,3 +30,9 @@ ads=(--ads fill=1,display-fail=0,length=5)
 shoot docs/ad_interstitial.png 150 --scene AdShowcaseInterstitial "${ads[@]}"
 shoot docs/ad_rewarded.png 420 --scene AdShowcaseRewarded "${ads[@]}"
 shoot docs/ad_banner.png 90 --scene GameScene --seed 7 "${ads[@]}"
+# The result panel over stage 1 (--preview) with its roulette swinging, its coins flying
+# to the wallet after the rewarded ad (pressed and closed by --click), and the failure panel.
+result=(--scene GameScene --seed 7 --preview ClearResultPanel --ads fill=1,display-fail=0,load=0.5,length=1)
+shoot docs/result_panel.png 90 "${result[@]}"
+shoot docs/result_coins.png 200 "${result[@]}" --click 90:360,930 --click 170:642,78
+shoot docs/failure_panel.png 40 --scene GameScene --seed 7 --preview FailurePanel
