@@ -16,6 +16,7 @@
 #include "results/action_panel.h"
 #include "results/result_panel.h"
 #include "results/roulette.h"
+#include "support/game_scene.h"
 #include "support/world_fixture.h"
 #include "ui/drag_handler.h"
 
@@ -30,14 +31,7 @@ protected:
         auto client = std::make_shared<FakeRemoteConfigClient>([](std::function<void()>) {});
         client->HoldOperations(true);
         RemoteConfigDataStore::SetClient(client);
-        const LoadResult loaded = Resources::Load("Scenes/GameScene");
-        EXPECT_TRUE(loaded) << loaded.ErrorText();
-        if (!loaded) return;
-        GameObject& holder = loaded->Instantiate(world_);
-        std::vector<GameObject*> children;
-        for (size_t i = 0; i < holder.ChildCount(); ++i) children.push_back(&holder.Child(i));
-        for (GameObject* child : children) child->SetParent(nullptr);
-        world_.Destroy(holder);
+        BuildGameScene(world_);
         RunFrames(2);  // the stage loop builds stage 1 and hides the panels
         drag_ = world_.FindObjectOfType<DragHandler>();
         if (drag_) drag_->OnTouchStart().Subscribe([this](const glm::vec3&) { ++dragStarts_; });
