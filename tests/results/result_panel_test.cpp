@@ -3,6 +3,7 @@
 #include "results/result_panel.h"
 
 #include <climits>
+#include <string>
 
 #include "foundation/remote_config_data_store.h"
 #include "support/results_fixture.h"
@@ -146,7 +147,10 @@ TEST_P(ResultPatternTest, OnlyPatternOneOffersTheRewardedButton) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Patterns, ResultPatternTest,
-                         ::testing::Values(PatternCase{1, true}, PatternCase{0, false}, PatternCase{2, false}));
+                         ::testing::Values(PatternCase{1, true}, PatternCase{0, false}, PatternCase{2, false}),
+                         [](const ::testing::TestParamInfo<PatternCase>& info) {
+                             return "Pattern" + std::to_string(info.param.pattern);
+                         });
 
 struct BaseCase {
     int given;
@@ -171,7 +175,12 @@ TEST_P(ResultBaseCoinTest, TheBaseAmountIsCheckedWhereItEnters) {
 INSTANTIATE_TEST_SUITE_P(Amounts, ResultBaseCoinTest,
                          ::testing::Values(BaseCase{0, 0, false}, BaseCase{-5, 0, true}, BaseCase{INT_MIN, 0, true},
                                            BaseCase{100'000'000, 100'000'000, false},
-                                           BaseCase{INT_MAX, 100'000'000, true}));
+                                           BaseCase{INT_MAX, 100'000'000, true}),
+                         [](const ::testing::TestParamInfo<BaseCase>& info) {
+                             const int v = info.param.given;
+                             return v == INT_MIN ? std::string("IntMin") : v == INT_MAX ? std::string("IntMax")
+                                    : v < 0 ? "Minus" + std::to_string(-v) : "Plus" + std::to_string(v);
+                         });
 
 TEST_F(ResultPanelTest, ARewardOnABaseOfZeroEndsThePanelWithNothingToFly) {
     BuildPanel(100);

@@ -2,6 +2,7 @@
 // events it raises only when the multiple changes.
 #include "results/roulette.h"
 
+#include <string>
 #include <vector>
 
 #include "support/stage_fixture.h"
@@ -52,7 +53,10 @@ TEST_P(RouletteSwingTest, ShowsTheMultipleOfWhereTheNeedleStands) {
 INSTANTIATE_TEST_SUITE_P(Times, RouletteSwingTest,
                          ::testing::Values(AtTime{0.1f, 15, 3}, AtTime{0.2f, 30, 2}, AtTime{0.5f, 75, 2},
                                            AtTime{1.0f, 30, 2}, AtTime{1.1f, 15, 3}, AtTime{1.3f, -15, 3},
-                                           AtTime{1.5f, -45, 2}, AtTime{2.0f, -60, 2}, AtTime{2.3f, -15, 3}));
+                                           AtTime{1.5f, -45, 2}, AtTime{2.0f, -60, 2}, AtTime{2.3f, -15, 3}),
+                         [](const ::testing::TestParamInfo<AtTime>& info) {
+                             return "At" + std::to_string(static_cast<int>(info.param.seconds * 1000.0f + 0.5f)) + "ms";
+                         });
 
 TEST(RouletteZones, BothEdgesBelongToTheThreeTimesZone) {
     Roulette roulette;
