@@ -46,3 +46,9 @@ for skin in pink gold sky; do
         { echo "docs/skin_trail_$skin.png: $(tail -3 "$tmp/err")" >&2; exit 1; }
     echo "docs/skin_trail_$skin.png"
 done
+# The result panel over stage 1 (--preview) with its roulette swinging, its coins flying
+# to the wallet after the rewarded ad (pressed and closed by --click), and the failure panel.
+result=(--scene GameScene --seed 7 --preview ClearResultPanel --ads fill=1,display-fail=0,load=0.5,length=1)
+shoot docs/result_panel.png 90 "${result[@]}"
+shoot docs/result_coins.png 200 "${result[@]}" --click 90:360,930 --click 170:642,78
+shoot docs/failure_panel.png 40 --scene GameScene --seed 7 --preview FailurePanel

@@ -1,5 +1,6 @@
 #include "app/application.h"
 #include "app/autoplay_run.h"
+#include "app/frame_script.h"
 #include "app/scenes.h"
 #include "app/window_launch.h"
 
@@ -49,7 +50,11 @@ std::unique_ptr<QueuedAnalytics> OpenAnalytics(const CommandLine& cl, const std:
 
 int RunHeadless(const CommandLine& cl, World& world) {
     constexpr float kFrame = 1.0f / 60.0f;
-    for (long f = 0; (cl.frames < 0 || f < cl.frames) && !world.QuitRequested(); ++f) world.Frame(kFrame);
+    FrameScript script(cl);
+    for (long f = 0; (cl.frames < 0 || f < cl.frames) && !world.QuitRequested(); ++f) {
+        script.BeforeFrame(f, world);
+        world.Frame(kFrame);
+    }
     world.Quit();
     return 0;
 }

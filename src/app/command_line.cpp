@@ -57,6 +57,10 @@ const char* HelpText() {
            "  --seed N                seed the game's random numbers\n"
            "  --ads SETTINGS          the simulated ad network: off, or fill=0.9,load=0.5,\n"
            "                          display-fail=0.05,length=5,seed=N (default $HERD_ADS)\n"
+           "  --preview NAME          show the panel of that name over the scene to click\n"
+           "                          through it (GameScene: ClearResultPanel, FailurePanel)\n"
+           "  --click FRAME:X,Y       press and release at window pixel X,Y (from the top\n"
+           "                          left) before frame FRAME; may be given again\n"
            "  --help                  show this text\n";
 }
 
@@ -149,6 +153,22 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 error = std::string("herd: --render-scale wants a number from 0.5 to 1 or 'auto', not '") + v + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--preview") {
+            if (!(v = value(i, "--preview"))) return std::nullopt;
+            cl.preview = v;
+        } else if (arg == "--click") {
+            if (!(v = value(i, "--click"))) return std::nullopt;
+            const std::string_view text(v);
+            const auto colon = text.find(':');
+            long frame = -1, x = -1, y = -1;
+            if (colon == std::string_view::npos || !ParseNumber(text.substr(0, colon), frame) ||
+                !ParsePair(text.substr(colon + 1), ',', x, y) || frame < 0 || x < 0 || y < 0 || x > 16384 ||
+                y > 16384) {
+                error = std::string("herd: --click wants FRAME:X,Y with FRAME, X and Y from 0 (X, Y at most 16384), not '") +
+                        v + "'";
+                return std::nullopt;
+            }
+            cl.clicks.push_back({frame, static_cast<int>(x), static_cast<int>(y)});
         } else if (arg == "--scene") {
             if (!(v = value(i, "--scene"))) return std::nullopt;
             cl.scene = v;

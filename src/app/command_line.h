@@ -2,10 +2,18 @@
 // The executable's flags.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/services/ad_network_settings.h"
 
 namespace herd {
+
+// A press and release at a window pixel (origin top-left, as in a screenshot) before a frame.
+struct ScriptedClick {
+    long frame = 0;
+    int x = 0;
+    int y = 0;
+};
 
 struct CommandLine {
     bool help = false;
@@ -30,6 +38,8 @@ struct CommandLine {
     int lastLevel = 0;
     std::optional<unsigned> seed;
     AdNetworkSettings ads;  // --ads, else HERD_ADS
+    std::string preview;    // --preview: the panel shown over the first scene; empty: none
+    std::vector<ScriptedClick> clicks;
 };
 
 // Parses argv; on a bad flag returns nothing and sets `error` to a line for the user.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/autoplay_run.h"
+#include "app/frame_script.h"
 #include "app/scenes.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -86,6 +87,7 @@ int RunWindowed(const CommandLine& cl, World& world) {
     // only wants its last frame.
     const float shortestFrame = autoplay && cl.screenshot.empty() ? kScriptedFrame : kShortestFrame;
 
+    FrameScript script(cl);
     Clock::time_point last = Clock::now();
     float dt = 1.0f / 60.0f;
     bool interactive = false;
@@ -100,6 +102,7 @@ int RunWindowed(const CommandLine& cl, World& world) {
         // The loading screen's bar runs for a fixed time; the game is usable from the
         // first frame drawn in any other scene.
         const bool loading = world.ActiveSceneName() == kFirstScene;
+        script.BeforeFrame(frame, world);
         world.Frame(scripted ? kScriptedFrame : dt);
         if (!interactive && !loading) {
             interactive = true;

@@ -16,6 +16,8 @@ inline constexpr IntRange kCoins{-1'000'000'000, 1'000'000'000};
 inline constexpr IntRange kRoomLevel{0, 1'000'000};      // RoomLevel, town_item_count
 inline constexpr IntRange kSavedAnimals{0, 1'000'000'000};  // each SavedAnimalCount_<n>
 inline constexpr IntRange kAdCount{0, 1'000'000'000};      // INST_COUNT, RWD_COUNT
+// A stage's base payout: five times it on top of a full wallet still fits in int.
+inline constexpr IntRange kBaseCoin{0, 100'000'000};
 // The on/off switches: any int is a valid reading (only 1 is on).
 inline constexpr IntRange kSwitch{-2'147'483'648LL, 2'147'483'647LL};
 

@@ -29,6 +29,7 @@
 #include "skins/skin_get_panel.h"
 #include "skins/trail_manager.h"
 #include "stage/stage_manager.h"
+#include "support/game_scene.h"
 #include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
@@ -39,18 +40,6 @@ using ::testing::HasSubstr;
 
 constexpr int kStageCount = 12;
 constexpr float kFrame = 1.0f / 60.0f;
-
-// The game scene as the app builds it: the template's inactive holder hands its children
-// to the scene root, in order.
-void BuildGameScene(World& world) {
-    const LoadResult loaded = Resources::Load("Scenes/GameScene");
-    ASSERT_TRUE(loaded) << loaded.ErrorText();
-    GameObject& holder = loaded->Instantiate(world);
-    std::vector<GameObject*> children;
-    for (size_t i = 0; i < holder.ChildCount(); ++i) children.push_back(&holder.Child(i));
-    for (GameObject* child : children) child->SetParent(nullptr);
-    world.Destroy(holder);
-}
 
 AutoplayRoute StageRoute(int stageId) {
     const LoadResult loaded = Resources::Load(StageTemplatePath(stageId));

@@ -71,9 +71,8 @@ void DrawShape(ShapeDrawList& out, const Rect& rect, const glm::vec4& color, con
     const glm::vec2 size = rect.Size();
     const float shortSide = std::min(size.x, size.y);
     if (fill.amount <= 0.0f || shortSide <= 0.0f) return;
-    if (shape == SpriteShape::Circle && fill.method == FillMethod::Radial360 && std::abs(size.x - size.y) < 0.5f &&
-        fill.origin == FillOrigin::Top && fill.clockwise) {
-        out.FillCircle(rect.Center(), 0.5f * shortSide, color, fill.amount);
+    if (shape == SpriteShape::Circle && fill.method == FillMethod::Radial360 && std::abs(size.x - size.y) < 0.5f) {
+        out.FillCircle(rect.Center(), 0.5f * shortSide, color, fill.amount, fill.origin, fill.clockwise);
         return;
     }
     float corner = 0.0f;
@@ -91,7 +90,36 @@ void DrawShape(ShapeDrawList& out, const Rect& rect, const glm::vec4& color, con
     out.FillImage(rect, color, fill, corner);
 }
 
+glm::vec2 Turned(glm::vec2 v, float degrees) {
+    const float a = glm::radians(degrees);
+    return {v.x * std::cos(a) - v.y * std::sin(a), v.x * std::sin(a) + v.y * std::cos(a)};
+}
+
+// A turned image (a needle, a hand) as a bar along its longer side, thick as its shorter
+// one, with round ends for a pill; the shapes themselves do not turn.
+void DrawTurnedBar(ShapeDrawList& out, const Rect& rect, glm::vec2 pivot, float degrees, const glm::vec4& color,
+                   SpriteShape shape) {
+    const glm::vec2 size = rect.Size();
+    const float thickness = std::min(size.x, size.y);
+    if (thickness <= 0.0f) return;
+    const glm::vec2 centre = pivot + Turned(rect.Center() - pivot, degrees);
+    const glm::vec2 axis = Turned(size.x >= size.y ? glm::vec2(1, 0) : glm::vec2(0, 1), degrees);
+    const bool round = shape == SpriteShape::Pill || shape == SpriteShape::Circle;
+    const float half = 0.5f * std::max(size.x, size.y) - (round ? 0.5f * thickness : 0.0f);
+    const glm::vec2 a = centre - axis * half;
+    const glm::vec2 b = centre + axis * half;
+    out.Line(a, b, color, thickness);
+    if (round) {
+        out.FillCircle(a, 0.5f * thickness, color);
+        out.FillCircle(b, 0.5f * thickness, color);
+    }
+}
+
 void DrawImage(const InterfaceDrawCommand& c, std::string_view sprite, ShapeDrawList& out) {
+    if (std::abs(std::remainder(c.rotation, 360.0f)) > 0.01f) {
+        DrawTurnedBar(out, c.rect, c.pivot, c.rotation, WithLook(c.color, c.buttonLook), SpriteShapeOf(sprite));
+        return;
+    }
     Rect rect = c.rect;
     if (c.preserveAspect) {
         // Sprites are square shapes, so keeping the aspect fits a square in the box.

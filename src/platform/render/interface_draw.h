@@ -4,7 +4,8 @@
 // image's colour fills it, cut by its fill. Texts keep their alignment inside their box
 // and their outline; buttons look pressed (darker) while held and disabled (greyed and
 // faded) while not interactable. Raw images are a tinted panel with faint stripes that
-// follow the texture rectangle, so scrolling one shows movement. Rotations are not drawn.
+// follow the texture rectangle, so scrolling one shows movement. A turned image is drawn
+// as a bar along its longer side (a needle); other rotations are not drawn.
 #include <string_view>
 
 #include "platform/render/shape_draw_list.h"

@@ -39,13 +39,14 @@ void ShapeDrawList::FillImage(const Rect& rect, const glm::vec4& color, const Fi
     commands_.push_back(c);
 }
 
-void ShapeDrawList::FillCircle(const glm::vec2& centre, float radius, const glm::vec4& color, float fillAmount) {
+void ShapeDrawList::FillCircle(const glm::vec2& centre, float radius, const glm::vec4& color, float fillAmount,
+                               FillOrigin origin, bool clockwise) {
     ShapeCommand c;
     c.kind = ShapeCommandKind::Circle;
     c.rect = {centre, centre};
     c.radius = radius;
     c.color = color;
-    c.fill = {FillMethod::Radial360, std::clamp(fillAmount, 0.0f, 1.0f), FillOrigin::Top, true};
+    c.fill = {FillMethod::Radial360, std::clamp(fillAmount, 0.0f, 1.0f), origin, clockwise};
     commands_.push_back(c);
 }
 

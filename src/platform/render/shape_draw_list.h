@@ -43,7 +43,9 @@ public:
     // A filled image shape: the part given by fill is drawn (corner radius applies to
     // horizontal and vertical fills).
     void FillImage(const Rect& rect, const glm::vec4& color, const Fill& fill, float cornerRadius = 0.0f);
-    void FillCircle(const glm::vec2& centre, float radius, const glm::vec4& color, float fillAmount = 1.0f);
+    // A part of a circle is a sector that starts at `origin` and turns clockwise or not.
+    void FillCircle(const glm::vec2& centre, float radius, const glm::vec4& color, float fillAmount = 1.0f,
+                    FillOrigin origin = FillOrigin::Top, bool clockwise = true);
     void Line(const glm::vec2& a, const glm::vec2& b, const glm::vec4& color, float thickness = 2.0f);
     void Text(const glm::vec2& anchor, std::string_view text, float size, const glm::vec4& color,
               const glm::vec2& pivot = glm::vec2(0.0f), const glm::vec4& outlineColor = glm::vec4(0, 0, 0, 1),

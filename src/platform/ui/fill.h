@@ -16,4 +16,15 @@ struct Fill {
     bool clockwise = true;  // radial only
 };
 
+// Where a radial fill starts, in degrees counter-clockwise from the right (y up).
+inline float RadialStartDegrees(FillOrigin origin) {
+    switch (origin) {
+        case FillOrigin::Bottom: return -90.0f;
+        case FillOrigin::Right: return 0.0f;
+        case FillOrigin::Top: return 90.0f;
+        case FillOrigin::Left: break;
+    }
+    return 180.0f;
+}
+
 }  // namespace herd

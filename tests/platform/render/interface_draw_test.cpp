@@ -58,6 +58,41 @@ TEST_F(InterfaceDrawTest, AFilledImageKeepsItsFill) {
     EXPECT_FLOAT_EQ(r.fill.amount, 0.25f);
 }
 
+TEST(InterfaceDraw, ARadialCircleIsASectorFromItsOriginEitherWay) {
+    InterfaceDrawList list;
+    InterfaceDrawCommand arc = ImageAt(Rect::FromCenter({200, 300}, {160, 160}));
+    arc.fill = {FillMethod::Radial360, 0.5f, FillOrigin::Left, true};
+    list.Add(arc, "ArcCircle");
+    ShapeDrawList out;
+    const auto commands = Draw(list, out);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, ShapeCommandKind::Circle);
+    EXPECT_EQ(commands[0].rect.min, glm::vec2(200, 300));
+    EXPECT_FLOAT_EQ(commands[0].radius, 80.0f);
+    EXPECT_EQ(commands[0].fill.origin, FillOrigin::Left);
+    EXPECT_TRUE(commands[0].fill.clockwise);
+    EXPECT_FLOAT_EQ(commands[0].fill.amount, 0.5f);
+}
+
+TEST(InterfaceDraw, ATurnedImageIsABarAlongItsLongerSideAboutItsPivot) {
+    InterfaceDrawList list;
+    // A needle 20 wide and 200 tall standing on its pivot at (300, 100), turned 90 degrees
+    // counter-clockwise: it points left.
+    InterfaceDrawCommand needle = ImageAt({{290, 100}, {310, 300}}, {1, 0, 0, 1});
+    needle.pivot = {300, 100};
+    needle.rotation = 90.0f;
+    list.Add(needle, "Needle");
+    ShapeDrawList out;
+    const auto commands = Draw(list, out);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].kind, ShapeCommandKind::Line);
+    EXPECT_NEAR(commands[0].rect.min.x, 300.0f, 1e-3f);
+    EXPECT_NEAR(commands[0].rect.min.y, 100.0f, 1e-3f);
+    EXPECT_NEAR(commands[0].rect.max.x, 100.0f, 1e-3f);
+    EXPECT_NEAR(commands[0].rect.max.y, 100.0f, 1e-3f);
+    EXPECT_FLOAT_EQ(commands[0].thickness, 20.0f);
+}
+
 TEST_F(InterfaceDrawTest, ATextSitsInItsBoxByItsAlignmentWithItsOutline) {
     GameObject& label = Box("Level", Root(), {100.0f, 1000.0f}, {400.0f, 100.0f}).GetGameObject();
     Text& text = label.AddComponent<Text>();

@@ -544,10 +544,7 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
                 if (c.fill.method == FillMethod::Radial360) {
                     const glm::vec2 centre = c.rect.Center();
                     const glm::vec2 half = 0.5f * c.rect.Size();
-                    const float start = c.fill.origin == FillOrigin::Bottom ? -90.0f
-                                        : c.fill.origin == FillOrigin::Right ? 0.0f
-                                        : c.fill.origin == FillOrigin::Top  ? 90.0f
-                                                                              : 180.0f;
+                    const float start = RadialStartDegrees(c.fill.origin);
                     const float sweep = (c.fill.clockwise ? -360.0f : 360.0f) * amount;
                     radialFan(centre, start, sweep, color, [&](glm::vec2 d) {
                         // Where the ray from the centre leaves the rectangle.
@@ -577,7 +574,8 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
                 if (c.fill.amount >= 1.0f) {
                     dl->AddCircleFilled(pt(centre), c.radius, color, 0);
                 } else if (c.fill.amount > 0.0f) {
-                    radialFan(centre, 90.0f, -360.0f * c.fill.amount, color,
+                    radialFan(centre, RadialStartDegrees(c.fill.origin),
+                              (c.fill.clockwise ? -360.0f : 360.0f) * c.fill.amount, color,
                               [&](glm::vec2 d) { return centre + d * c.radius; });
                 }
                 break;
