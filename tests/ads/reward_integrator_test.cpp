@@ -38,7 +38,9 @@ TEST_F(RewardIntegratorTest, RewardIsPaidOnceOnTheFrameAfterTheRewardArrives) {
     integrator_->ShowReward(Pay());
     RunSeconds(4.9f);
     EXPECT_EQ(paid_, 0);
-    while (!rewardHeard) RunFrames(1);
+    // The countdown ends within a second more of game time.
+    for (int frames = 0; !rewardHeard && frames < 120; ++frames) RunFrames(1);
+    ASSERT_TRUE(rewardHeard);
     RunFrames(1);
     EXPECT_EQ(paid_, 1);
     // The player still has to close the ad; closing pays nothing more.
