@@ -29,6 +29,7 @@ struct CommandLine {
     int firstLevel = 0;  // --levels A-B; 0: not given
     int lastLevel = 0;
     std::optional<unsigned> seed;
+    std::string runner = "steady";  // --runner: how the autopilot plays the run game
     AdNetworkSettings ads;  // --ads, else HERD_ADS
 };
 
