@@ -47,9 +47,9 @@ for skin in pink gold sky; do
     echo "docs/skin_trail_$skin.png"
 done
 # The run game: the tutorial hint, the chase, and the two endings. The steady run wins
-# after 29.6 s (the dance 3.8 s later), the clumsy one is caught after 16.4 s (the banner
+# after 29.6 s (the dance 3.8 s later), the clumsy one is caught after 16.3 s (the banner
 # 1.5 s later); tests/app/window_run_game.sh reads those times from headless runs.
 shoot docs/run_game_tutorial.png 90 --scene RunnerSceneForAd --autoplay
 shoot docs/run_game_run.png 600 --scene RunnerSceneForAd --autoplay
 shoot docs/run_game_win.png 2004 --scene RunnerSceneForAd --autoplay
-shoot docs/run_game_loss.png 1134 --scene RunnerSceneForAd --autoplay --runner clumsy
+shoot docs/run_game_loss.png 1128 --scene RunnerSceneForAd --autoplay --runner clumsy
