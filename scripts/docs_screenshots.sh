@@ -52,3 +52,10 @@ result=(--scene GameScene --seed 7 --preview ClearResultPanel --ads fill=1,displ
 shoot docs/result_panel.png 90 "${result[@]}"
 shoot docs/result_coins.png 200 "${result[@]}" --click 90:360,930 --click 170:642,78
 shoot docs/failure_panel.png 40 --scene GameScene --seed 7 --preview FailurePanel
+# The run game: the tutorial hint, the chase, and the two endings. The steady run wins
+# after 29.6 s (the dance 3.8 s later), the clumsy one is caught after 16.3 s (the banner
+# 1.5 s later); tests/app/window_run_game.sh reads those times from headless runs.
+shoot docs/run_game_tutorial.png 90 --scene RunnerSceneForAd --autoplay
+shoot docs/run_game_run.png 600 --scene RunnerSceneForAd --autoplay
+shoot docs/run_game_win.png 2004 --scene RunnerSceneForAd --autoplay
+shoot docs/run_game_loss.png 1128 --scene RunnerSceneForAd --autoplay --runner clumsy

@@ -9,10 +9,26 @@
 #include "loop/autopilot.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "rungame/run_game_autopilot.h"
+#include "rungame/run_game_manager.h"
 
 namespace herd {
 
+namespace {
+void PrintResult(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    Log::Info("autoplay: " + line);
+}
+}  // namespace
+
 AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
+    if (world.ActiveSceneName() == RunGameManager::kSceneName) {
+        clumsy_ = cl.runner == "clumsy";
+        runGame_ = std::make_unique<RunGameAutopilot>(world, clumsy_ ? RunGameStyle::clumsy : RunGameStyle::steady);
+        runGame_->onResult = [](const RunGameResult& r) { PrintResult(r.Line()); };
+        return;
+    }
     AutopilotSettings settings;
     if (cl.firstLevel > 0) {
         settings.firstLevel = cl.firstLevel;
@@ -28,12 +44,7 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
         settings.lastLevel = std::nullopt;
     }
     autopilot_ = std::make_unique<Autopilot>(world, settings);
-    autopilot_->onResult = [](const AutoplayResult& r) {
-        const std::string line = r.Line();
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        Log::Info("autoplay: " + line);
-    };
+    autopilot_->onResult = [](const AutoplayResult& r) { PrintResult(r.Line()); };
     // For tuning a route: what the herd and the hunters do, twice a second.
     if (std::getenv("HERD_AUTOPLAY_TRACE")) {
         autopilot_->onTrace = [](const std::string& line) { std::printf("  %s\n", line.c_str()); };
@@ -42,11 +53,18 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
 
 AutoplaySession::~AutoplaySession() = default;
 
-void AutoplaySession::Tick() { autopilot_->Tick(); }
+void AutoplaySession::Tick() {
+    if (runGame_) runGame_->Tick();
+    else autopilot_->Tick();
+}
 
-bool AutoplaySession::Done() const { return autopilot_->Done(); }
+bool AutoplaySession::Done() const { return runGame_ ? runGame_->Done() : autopilot_->Done(); }
 
 int AutoplaySession::ExitCode() const {
+    if (runGame_) {
+        const std::optional<RunGameResult>& r = runGame_->Result();
+        return r && r->ended && r->won != clumsy_ ? 0 : 1;
+    }
     const AutoplayTally& tally = autopilot_->Tally();
     return autopilot_->Done() && tally.keptPromise == tally.played && tally.storeFaults == 0 ? 0 : 1;
 }

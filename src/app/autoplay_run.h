@@ -7,6 +7,9 @@
 //     if (cl.autoplay) autoplay = std::make_unique<AutoplaySession>(cl, world);
 //     ... every frame:  if (autoplay) autoplay->Tick();  world.Frame(dt);
 //
+// In the run game's scene, RunnerSceneForAd, it plays the chase instead (with the style
+// of --runner) and prints its one result line.
+//
 // Without --levels it plays from the stored level (cleared level + 1) to the level that
 // plays the last entry of the stage list, and stops. With the
 // environment variable HERD_AUTOPLAY_TRACE set it also prints what the herd and the
@@ -18,6 +21,7 @@
 namespace herd {
 
 class Autopilot;
+class RunGameAutopilot;
 class World;
 
 class AutoplaySession {
@@ -30,11 +34,14 @@ public:
     void Tick();
     bool Done() const;
     // 0 when every level was cleared with the animals its route promises and the settings
-    // store kept every clear, 1 otherwise.
+    // store kept every clear, 1 otherwise. In the run game: 0 when the chase ended as its
+    // style means to (steady: won, clumsy: lost).
     int ExitCode() const;
 
 private:
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<RunGameAutopilot> runGame_;
+    bool clumsy_ = false;
 };
 
 // Runs the world headless until the autopilot has played every level (or --frames ends).

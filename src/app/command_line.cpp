@@ -46,6 +46,8 @@ const char* HelpText() {
            "  --scene NAME            start in that scene (LoadingScene, GameScene)\n"
            "  --autoplay              let the autopilot play each stage along its route\n"
            "  --levels A-B            with --autoplay: play levels A to B, one line each\n"
+           "  --runner STYLE          with --autoplay in RunnerSceneForAd: steady (dodges the\n"
+           "                          obstacles, default) or clumsy (runs into them)\n"
            "  --data-dir DIR          where the settings store and herd.log live\n"
            "                          (default $HERD_DATA_DIR, else $XDG_DATA_HOME/herd)\n"
            "  --remote-config URL     remote configuration address, http://... or file:PATH\n"
@@ -121,6 +123,13 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             }
             cl.firstLevel = static_cast<int>(a);
             cl.lastLevel = static_cast<int>(b);
+        } else if (arg == "--runner") {
+            if (!(v = value(i, "--runner"))) return std::nullopt;
+            cl.runner = v;
+            if (cl.runner != "steady" && cl.runner != "clumsy") {
+                error = std::string("herd: --runner wants steady or clumsy, not '") + v + "'";
+                return std::nullopt;
+            }
         } else if (arg == "--seed") {
             if (!(v = value(i, "--seed"))) return std::nullopt;
             long s = 0;

@@ -37,6 +37,7 @@ struct CommandLine {
     int firstLevel = 0;  // --levels A-B; 0: not given
     int lastLevel = 0;
     std::optional<unsigned> seed;
+    std::string runner = "steady";  // --runner: how the autopilot plays the run game
     AdNetworkSettings ads;  // --ads, else HERD_ADS
     std::string preview;    // --preview: the panel shown over the first scene; empty: none
     std::vector<ScriptedClick> clicks;

@@ -7,8 +7,9 @@
 // Families are wide on purpose, so that light, shading and small camera moves do not
 // matter: floor (the stage's green), fur (cat orange, dog tan), white (label text, wool),
 // gold and chestwood (the treasure chest), adgold and ink (an ad's countdown ring and
-// disc, in the interface's gold and dark blue), skinpink (the pink skin's trail) and
-// bargold (the present bar's fill).
+// disc, in the interface's gold and dark blue), skinpink (the pink skin's trail),
+// bargold (the present bar's fill), sand (the run game's track) and alarm (the run
+// game's red "Caught!").
 // Prints one line per check; exits 0 when all hold, 1 when one does not, 2 on bad input.
 #include <stb_image.h>
 
@@ -44,6 +45,8 @@ const Family kFamilies[] = {
     {"bargold", [](Rgb c) { return c.r >= 240 && c.g >= 190 && c.g <= 215 && c.b >= 60 && c.b <= 100; }},
     {"chestwood",
      [](Rgb c) { return c.r >= 170 && c.g * 100 >= c.r * 45 && c.g * 100 <= c.r * 62 && c.b * 100 <= c.r * 35; }},
+    {"sand", [](Rgb c) { return c.r >= 200 && c.g >= 170 && c.r >= c.g && c.g >= c.b + 40 && c.b >= 80; }},
+    {"alarm", [](Rgb c) { return c.r >= 220 && c.g >= 50 && c.g <= 130 && c.b >= 50 && c.b <= 130; }},
 };
 
 const Family* FindFamily(std::string_view name) {
