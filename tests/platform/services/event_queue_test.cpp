@@ -55,7 +55,7 @@ TEST_F(EventQueueTest, KeepsEventsInOrderUntilRemovedAcrossReopening) {
 
 TEST_F(EventQueueTest, AFullQueueDropsItsOldestWithAWarning) {
     EventQueue queue(Path(), 3);
-    for (int i = 0; i < 5; ++i) queue.Append({"e" + std::to_string(i), "{}"});
+    for (const char* id : {"e0", "e1", "e2", "e3", "e4"}) queue.Append({id, "{}"});
     EXPECT_EQ(Ids(queue.Oldest(10)), (std::vector<std::string>{"e2", "e3", "e4"}));
     EXPECT_TRUE(log_.Contains("analytics queue " + Path() + " holds more than 3 events; dropped the oldest 1"));
 }
