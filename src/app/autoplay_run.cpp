@@ -9,6 +9,7 @@
 #include "loop/autopilot.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "services/network_connection_manager.h"
 
 namespace herd {
 
@@ -46,6 +47,8 @@ void AutoplaySession::Tick() { autopilot_->Tick(); }
 
 bool AutoplaySession::Done() const { return autopilot_->Done(); }
 
+int AutoplaySession::Cleared() const { return autopilot_->Tally().cleared; }
+
 int AutoplaySession::ExitCode() const {
     const AutoplayTally& tally = autopilot_->Tally();
     return autopilot_->Done() && tally.keptPromise == tally.played && tally.storeFaults == 0 ? 0 : 1;
@@ -59,6 +62,12 @@ int RunAutoplayHeadless(const CommandLine& cl, World& world) {
         world.Frame(kFrame);
     }
     if (!session.Done()) std::printf("autoplay: stopped before the last level\n");
+    if (const NetworkConnectionManager* network = NetworkConnectionManager::Singleton.Get(); network && network->IsPaused()) {
+        std::printf("autoplay: no network: the not-connected overlay is up, game time is frozen at %.2f s "
+                    "(time scale %g), %d %s cleared\n",
+                    world.Time().time, static_cast<double>(world.Time().timeScale), session.Cleared(),
+                    session.Cleared() == 1 ? "level" : "levels");
+    }
     world.Quit();
     return session.ExitCode();
 }
