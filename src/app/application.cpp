@@ -17,6 +17,7 @@
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
 #include "platform/services/queued_analytics.h"
+#include "platform/services/reachability.h"
 #include "platform/services/simulated_ad_network.h"
 
 #ifndef HERD_DATA_DEFAULT
@@ -91,6 +92,14 @@ int RunApplication(const CommandLine& cl) {
     adSettings.closesItself = cl.headless;
     SimulatedAdNetwork ads(adSettings);
     AdMediation::SetCurrent(&ads);
+    // --network up or down stands in for the system's report, for tests and for machines
+    // whose interfaces say nothing useful.
+    FixedReachability fixedNetwork;
+    if (cl.network != NetworkMode::System) {
+        fixedNetwork.SetReachable(cl.network == NetworkMode::Up);
+        Reachability::SetCurrent(&fixedNetwork);
+        Log::Info(std::string("network: ") + (cl.network == NetworkMode::Up ? "up" : "down") + ", as set from outside");
+    }
     RegisterScenes(world);
     std::string firstScene = kFirstScene;
     if (!cl.scene.empty()) {
@@ -109,6 +118,7 @@ int RunApplication(const CommandLine& cl) {
     // The client posts to this world; it goes first.
     RemoteConfigDataStore::SetClient(nullptr);
     AdMediation::SetCurrent(nullptr);
+    Reachability::SetCurrent(nullptr);
     SettingsStore::SetCurrent(nullptr);
     return rc;
 }

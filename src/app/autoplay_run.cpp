@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "rungame/run_game_autopilot.h"
 #include "rungame/run_game_manager.h"
+#include "services/network_connection_manager.h"
 
 namespace herd {
 
@@ -60,6 +61,8 @@ void AutoplaySession::Tick() {
 
 bool AutoplaySession::Done() const { return runGame_ ? runGame_->Done() : autopilot_->Done(); }
 
+int AutoplaySession::Cleared() const { return autopilot_ ? autopilot_->Tally().cleared : 0; }
+
 int AutoplaySession::ExitCode() const {
     if (runGame_) {
         const std::optional<RunGameResult>& r = runGame_->Result();
@@ -77,6 +80,12 @@ int RunAutoplayHeadless(const CommandLine& cl, World& world) {
         world.Frame(kFrame);
     }
     if (!session.Done()) std::printf("autoplay: stopped before the last level\n");
+    if (const NetworkConnectionManager* network = NetworkConnectionManager::Singleton.Get(); network && network->IsPaused()) {
+        std::printf("autoplay: no network: the not-connected overlay is up, game time is frozen at %.2f s "
+                    "(time scale %g), %d %s cleared\n",
+                    world.Time().time, static_cast<double>(world.Time().timeScale), session.Cleared(),
+                    session.Cleared() == 1 ? "level" : "levels");
+    }
     world.Quit();
     return session.ExitCode();
 }

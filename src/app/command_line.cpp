@@ -63,6 +63,8 @@ const char* HelpText() {
            "                          through it (GameScene: ClearResultPanel, FailurePanel)\n"
            "  --click FRAME:X,Y       press and release at window pixel X,Y (from the top\n"
            "                          left) before frame FRAME; may be given again\n"
+           "  --network up|down|system  the network as the game sees it (default $HERD_NETWORK,\n"
+           "                          else system: an interface other than loopback is up)\n"
            "  --help                  show this text\n";
 }
 
@@ -79,6 +81,13 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         }
         cl.ads = *ads;
     }
+    const auto network = [&](const char* text, const char* from) {
+        const auto mode = ParseNetworkMode(text);
+        if (!mode) error = std::string("herd: ") + from + " wants up, down or system, not '" + text + "'";
+        else cl.network = *mode;
+        return mode.has_value();
+    };
+    if (const char* env = std::getenv("HERD_NETWORK"); env && !network(env, "HERD_NETWORK")) return std::nullopt;
     auto value = [&](int& i, const char* flag) -> const char* {
         if (i + 1 >= argc) {
             error = std::string("herd: ") + flag + " needs a value (see --help)";
@@ -178,6 +187,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             cl.clicks.push_back({frame, static_cast<int>(x), static_cast<int>(y)});
+        } else if (arg == "--network") {
+            if (!(v = value(i, "--network")) || !network(v, "--network")) return std::nullopt;
         } else if (arg == "--scene") {
             if (!(v = value(i, "--scene"))) return std::nullopt;
             cl.scene = v;

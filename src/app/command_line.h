@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/services/ad_network_settings.h"
+#include "platform/services/reachability.h"
 
 namespace herd {
 
@@ -41,6 +42,7 @@ struct CommandLine {
     AdNetworkSettings ads;  // --ads, else HERD_ADS
     std::string preview;    // --preview: the panel shown over the first scene; empty: none
     std::vector<ScriptedClick> clicks;
+    NetworkMode network = NetworkMode::System;  // --network, else HERD_NETWORK
 };
 
 // Parses argv; on a bad flag returns nothing and sets `error` to a line for the user.

@@ -17,6 +17,11 @@
 #include "platform/core/template.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
+#include "services/gdpr_manager.h"
+#include "services/network_connection_manager.h"
+#include "services/rating_dialog_shower.h"
 #include "stage/animal.h"
 #include "stage/hunter.h"
 #include "stage/player_controller.h"
@@ -30,6 +35,9 @@ namespace {
 constexpr int kFramesToBuild = 120;
 constexpr char kTownScene[] = "TownScene";
 constexpr char kGameScene[] = "GameScene";
+// Frames a player takes to read the consent panel before pressing its button, and
+// between presses that something else on screen swallowed.
+constexpr int kConsentReadFrames = 30;
 // A finger held still still reports its place this often.
 constexpr double kStillReportSeconds = 0.2;
 
@@ -202,8 +210,38 @@ void Autopilot::CheckStored(int cleared) {
                std::to_string(static_cast<long long>(kept) + 1) + " next");
 }
 
+void Autopilot::Click(const Button& button) {
+    const RectTransform* rect = button.GetGameObject().GetComponent<RectTransform>();
+    if (!rect) return;
+    const glm::vec2 p = rect->ScreenRect().Center();
+    Input& input = world_.GetInput();
+    input.InjectMove(p);
+    input.InjectDown(p);
+    input.InjectUp(p);
+}
+
+bool Autopilot::HeldByServices() {
+    if (const NetworkConnectionManager* network = NetworkConnectionManager::Singleton.Get();
+        network && network->IsPaused()) {
+        return true;
+    }
+    if (const GDPRManager* consent = world_.FindObjectOfType<GDPRManager>()) {
+        if (++consentFrames_ % kConsentReadFrames == 0) {
+            if (const Button* ok = consent->OkButton()) Click(*ok);
+        }
+        return true;
+    }
+    consentFrames_ = 0;
+    if (const RatingDialogShower* rating = RatingDialogShower::Singleton.Get(); rating && rating->DialogShown()) {
+        if (const Button* later = rating->LaterButton()) Click(*later);
+        return true;
+    }
+    return false;
+}
+
 void Autopilot::Tick() {
     if (done_) return;
+    if (HeldByServices()) return;
     StageLoopManager* loop = FindLoop();
     if (!loop) {
         // A clear may send the player to the town; the autopilot goes straight back.
@@ -355,6 +393,7 @@ void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::s
     r.promised = play_->route.animals;
     r.reason = std::move(reason);
     ++tally_.played;
+    if (cleared) ++tally_.cleared;
     if (r.KeptPromise()) ++tally_.keptPromise;
 
     // The loop destroys the old stage only at the end of the next frame; asleep, it

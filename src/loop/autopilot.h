@@ -13,6 +13,11 @@
 // does not keep a level the autopilot stored, it says so once and plays the stage the loop
 // built (the same level again) as the next level of the run: the run still ends.
 //
+// The service panels are answered like a player would: the consent panel is accepted
+// through its button after a moment to read it, the rating dialog is closed through its
+// "not now" button as soon as it shows, and while the game is stopped for lack of network
+// the autopilot waits, its levels' clocks standing still with game time.
+//
 // Call Tick() once per frame, before World::Frame: headless in a loop, or from the
 // window's frame loop so that someone can watch.
 #include <functional>
@@ -29,6 +34,7 @@
 
 namespace herd {
 
+class Button;
 class PlayerController;
 class StageLoopManager;
 class StageManager;
@@ -73,6 +79,7 @@ struct AutoplayResult {
 // What a run has done so far.
 struct AutoplayTally {
     int played = 0;
+    int cleared = 0;
     int keptPromise = 0;  // cleared with the animals the route promises
     int storeFaults = 0;  // levels the settings store did not keep
 };
@@ -120,6 +127,9 @@ private:
     struct Play;
 
     StageLoopManager* FindLoop();
+    // True while a service panel or the not-connected overlay holds the game.
+    bool HeldByServices();
+    void Click(const Button& button);
     bool IsLastLevel() const;
     // Ends the run after the last level, else moves level_ on to the next one.
     bool Advance();
@@ -145,6 +155,7 @@ private:
     int level_ = 0;  // the run's level: the one the autopilot asks the loop to build
     int rebuiltFor_ = 0;  // the run's level for which a stale stage was last rebuilt
     int framesWithoutStage_ = 0;
+    int consentFrames_ = 0;  // frames the consent panel has been up
     bool pressed_ = false;
     bool fingerMoved_ = false;  // finger_ holds the last reported position
     glm::vec2 finger_{0.0f};

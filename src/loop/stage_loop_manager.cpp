@@ -27,6 +27,7 @@
 #include "skins/trail_manager.h"
 #include "stage/treasure_chest.h"
 #include "services/event_sender.h"
+#include "services/rating_dialog_shower.h"
 #include "town/town_shop_calculator.h"
 #include "ui/drag_handler.h"
 
@@ -219,7 +220,7 @@ void StageLoopManager::Init() {
 void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
     ClearedLevel::SetValue(_currentLevel);
     if (_currentLevel == 3) {
-        // The store rating prompt shows here.
+        if (RatingDialogShower* rating = RatingDialogShower::Singleton.Get()) rating->Show();
     }
     if (EventSender* sender = EventSender::Singleton.Get()) sender->PostLevelUp(_currentLevel);
 

@@ -7,11 +7,13 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
-"$herd" --headless --frames 100 --data-dir "$tmp/early" 2>"$tmp/early.err" || fail "--frames 100 exited $?: $(cat "$tmp/early.err")"
+# A fresh data folder asks for consent first; the click on frame 1 accepts it.
+accept=(--click 1:360,932)
+"$herd" --headless "${accept[@]}" --frames 100 --data-dir "$tmp/early" 2>"$tmp/early.err" || fail "--frames 100 exited $?: $(cat "$tmp/early.err")"
 grep -qx "\[info\] scene loaded: LoadingScene" "$tmp/early.err" || fail "no loading screen: $(cat "$tmp/early.err")"
 grep -q "scene loaded: GameScene" "$tmp/early.err" && fail "the game scene opened before 1.7 s of game time"
 
-"$herd" --headless --frames 400 --data-dir "$tmp/data" 2>"$tmp/err" || fail "--frames 400 exited $?: $(cat "$tmp/err")"
+"$herd" --headless "${accept[@]}" --frames 400 --data-dir "$tmp/data" 2>"$tmp/err" || fail "--frames 400 exited $?: $(cat "$tmp/err")"
 log="$tmp/data/herd.log"
 [ -f "$log" ] || fail "no herd.log"
 grep -q "scene loaded: LoadingScene" "$log" || fail "no loading screen in the log"

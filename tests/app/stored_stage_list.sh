@@ -11,7 +11,8 @@ fail() { echo "FAIL: $*"; exit 1; }
 run() {
     local dir=$1 name=$2
     shift 2
-    "$herd" --headless --frames 400 --data-dir "$dir" "$@" 2>"$tmp/$name.err" ||
+    # The click accepts the consent panel a fresh data folder asks for.
+    "$herd" --headless --click 1:360,932 --frames 400 --data-dir "$dir" "$@" 2>"$tmp/$name.err" ||
         fail "$name exited $?: $(tail -5 "$tmp/$name.err")"
     grep -q "scene loaded: GameScene" "$tmp/$name.err" || fail "$name never reached the game scene"
 }
