@@ -27,6 +27,8 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
         settings.firstLevel = cleared < INT_MAX ? cleared + 1 : cleared;
         settings.lastLevel = std::nullopt;
     }
+    settings.choices = cl.choices;
+    settings.seed = cl.seed.value_or(1);
     autopilot_ = std::make_unique<Autopilot>(world, settings);
     autopilot_->onResult = [](const AutoplayResult& r) {
         const std::string line = r.Line();
@@ -46,6 +48,13 @@ void AutoplaySession::Tick() { autopilot_->Tick(); }
 
 bool AutoplaySession::Done() const { return autopilot_->Done(); }
 
+void AutoplaySession::PrintSummary() const {
+    const std::string line = autopilot_->Summary();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    Log::Info(line);
+}
+
 int AutoplaySession::ExitCode() const {
     const AutoplayTally& tally = autopilot_->Tally();
     return autopilot_->Done() && tally.keptPromise == tally.played && tally.storeFaults == 0 ? 0 : 1;
@@ -59,6 +68,7 @@ int RunAutoplayHeadless(const CommandLine& cl, World& world) {
         world.Frame(kFrame);
     }
     if (!session.Done()) std::printf("autoplay: stopped before the last level\n");
+    session.PrintSummary();
     world.Quit();
     return session.ExitCode();
 }

@@ -29,6 +29,8 @@ public:
 
     void Tick();
     bool Done() const;
+    // The run's last line: levels, retries, the stored wallet, skins owned, ads shown.
+    void PrintSummary() const;
     // 0 when every level was cleared with the animals its route promises and the settings
     // store kept every clear, 1 otherwise.
     int ExitCode() const;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "loop/autopilot.h"
+
 #include "platform/services/ad_network_settings.h"
 
 namespace herd {
@@ -37,6 +39,8 @@ struct CommandLine {
     int firstLevel = 0;  // --levels A-B; 0: not given
     int lastLevel = 0;
     std::optional<unsigned> seed;
+    // --choices: how the autopilot leaves the panels after a stage.
+    AutoplayChoices choices = AutoplayChoices::NoThanks;
     AdNetworkSettings ads;  // --ads, else HERD_ADS
     std::string preview;    // --preview: the panel shown over the first scene; empty: none
     std::vector<ScriptedClick> clicks;
