@@ -44,6 +44,8 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
         settings.firstLevel = cleared < INT_MAX ? cleared + 1 : cleared;
         settings.lastLevel = std::nullopt;
     }
+    settings.choices = cl.choices;
+    settings.seed = cl.seed.value_or(1);
     autopilot_ = std::make_unique<Autopilot>(world, settings);
     autopilot_->onResult = [](const AutoplayResult& r) { PrintResult(r.Line()); };
     // For tuning a route: what the herd and the hunters do, twice a second.
@@ -62,6 +64,14 @@ void AutoplaySession::Tick() {
 bool AutoplaySession::Done() const { return runGame_ ? runGame_->Done() : autopilot_->Done(); }
 
 int AutoplaySession::Cleared() const { return autopilot_ ? autopilot_->Tally().cleared : 0; }
+
+void AutoplaySession::PrintSummary() const {
+    if (!autopilot_) return;  // the run game prints its own result
+    const std::string line = autopilot_->Summary();
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+    Log::Info(line);
+}
 
 int AutoplaySession::ExitCode() const {
     if (runGame_) {
@@ -86,6 +96,7 @@ int RunAutoplayHeadless(const CommandLine& cl, World& world) {
                     world.Time().time, static_cast<double>(world.Time().timeScale), session.Cleared(),
                     session.Cleared() == 1 ? "level" : "levels");
     }
+    session.PrintSummary();
     world.Quit();
     return session.ExitCode();
 }

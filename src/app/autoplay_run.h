@@ -34,6 +34,8 @@ public:
     void Tick();
     bool Done() const;
     int Cleared() const;  // levels cleared so far
+    // The run's last line: levels, retries, the stored wallet, skins owned, ads shown.
+    void PrintSummary() const;
     // 0 when every level was cleared with the animals its route promises and the settings
     // store kept every clear, 1 otherwise. In the run game: 0 when the chase ended as its
     // style means to (steady: won, clumsy: lost).

@@ -48,6 +48,8 @@ const char* HelpText() {
            "  --levels A-B            with --autoplay: play levels A to B, one line each\n"
            "  --runner STYLE          with --autoplay in RunnerSceneForAd: steady (dodges the\n"
            "                          obstacles, default) or clumsy (runs into them)\n"
+           "  --choices C             with --autoplay: reward (take every rewarded offer),\n"
+           "                          no-thanks (decline them; the default) or random (by --seed)\n"
            "  --data-dir DIR          where the settings store and herd.log live\n"
            "                          (default $HERD_DATA_DIR, else $XDG_DATA_HOME/herd)\n"
            "  --remote-config URL     remote configuration address, http://... or file:PATH\n"
@@ -139,6 +141,14 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 error = std::string("herd: --runner wants steady or clumsy, not '") + v + "'";
                 return std::nullopt;
             }
+        } else if (arg == "--choices") {
+            if (!(v = value(i, "--choices"))) return std::nullopt;
+            const std::optional<AutoplayChoices> choices = ParseAutoplayChoices(v);
+            if (!choices) {
+                error = std::string("herd: --choices wants reward, no-thanks or random, not '") + v + "'";
+                return std::nullopt;
+            }
+            cl.choices = *choices;
         } else if (arg == "--seed") {
             if (!(v = value(i, "--seed"))) return std::nullopt;
             long s = 0;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "loop/autopilot.h"
+
 #include "platform/services/ad_network_settings.h"
 #include "platform/services/reachability.h"
 
@@ -39,6 +41,8 @@ struct CommandLine {
     int lastLevel = 0;
     std::optional<unsigned> seed;
     std::string runner = "steady";  // --runner: how the autopilot plays the run game
+    // --choices: how the autopilot leaves the panels after a stage.
+    AutoplayChoices choices = AutoplayChoices::NoThanks;
     AdNetworkSettings ads;  // --ads, else HERD_ADS
     std::string preview;    // --preview: the panel shown over the first scene; empty: none
     std::vector<ScriptedClick> clicks;

@@ -7,21 +7,30 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/ad_manager.h"
+#include "ads/interface_adapter.h"
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stored_values.h"
 #include "loop/stage_id_from_level.h"
 #include "loop/stage_loop_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/checked_number.h"
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
 #include "platform/core/template.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
+#include "platform/services/ad_overlay.h"
 #include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
+#include "results/action_panel.h"
+#include "results/result_panel.h"
 #include "services/gdpr_manager.h"
 #include "services/network_connection_manager.h"
 #include "services/rating_dialog_shower.h"
+#include "skins/skin_collection.h"
+#include "skins/skin_get_panel.h"
+#include "skins/skin_get_progress_calculator.h"
 #include "stage/animal.h"
 #include "stage/hunter.h"
 #include "stage/player_controller.h"
@@ -33,7 +42,6 @@ namespace {
 
 // Frames to wait for the stage loop to build a stage before the level counts as failed.
 constexpr int kFramesToBuild = 120;
-constexpr char kTownScene[] = "TownScene";
 constexpr char kGameScene[] = "GameScene";
 // Frames a player takes to read the consent panel before pressing its button, and
 // between presses that something else on screen swallowed.
@@ -114,6 +122,13 @@ std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::
     return result;
 }
 
+std::optional<AutoplayChoices> ParseAutoplayChoices(std::string_view text) {
+    if (text == "no-thanks") return AutoplayChoices::NoThanks;
+    if (text == "reward") return AutoplayChoices::Reward;
+    if (text == "random") return AutoplayChoices::Random;
+    return std::nullopt;
+}
+
 std::string AutoplayResult::Line() const {
     char time[32];
     std::snprintf(time, sizeof time, "%.1f", seconds);
@@ -126,6 +141,13 @@ std::string AutoplayResult::Line() const {
         line += std::string("failed after ") + time + " s";
         if (!reason.empty()) line += " (" + reason + ")";
     }
+    if (flowSeen && cleared) {
+        line += ", +" + std::to_string(coins) + " coins" + (fiveFold ? " (x5)" : "");
+        if (presentPercent >= 0) line += ", present " + std::to_string(presentPercent) + "%";
+        if (skinUnlocked >= 0) line += ", skin " + std::to_string(skinUnlocked) + " unlocked";
+    }
+    if (!after.empty()) line += ", " + after;
+    for (int i = 0; i < interstitials; ++i) line += ", interstitial";
     return line;
 }
 
@@ -136,6 +158,30 @@ struct Autopilot::Outcome {
     bool cleared = false;
     int animals = 0;
     int lost = 0;
+};
+
+// The flow after a stage, from its end to the stage the loop builds next.
+struct Autopilot::Ending {
+    AutoplayResult result;
+    Ref<StageManager> stage;
+    double start = 0.0;
+    int64_t walletBefore = 0;
+    int unlockedBefore = 0;
+    int interstitialsBefore = 0;
+    // Per panel: whether the policy was asked, its answer (take the rewarded offer), and
+    // when the offer was taken, to decline it once it has paid nothing for a while.
+    bool clearDecided = false, clearReward = false;
+    bool skinDecided = false, skinReward = false;
+    bool failDecided = false, failReward = false;
+    double clearOfferedAt = -1.0, skinOfferedAt = -1.0, failOfferedAt = -1.0;
+    bool skinShown = false;
+    int base = -1;
+};
+
+// Heard from the ad manager, which outlives the autopilot's scenes.
+struct Autopilot::AdCounts {
+    int interstitials = 0;
+    int rewarded = 0;
 };
 
 struct Autopilot::Play {
@@ -156,7 +202,8 @@ struct Autopilot::Play {
 };
 
 Autopilot::Autopilot(World& world, AutopilotSettings settings)
-    : world_(world), settings_(std::move(settings)), level_(settings_.firstLevel) {
+    : world_(world), settings_(std::move(settings)), ads_(std::make_shared<AdCounts>()), rng_(settings_.seed),
+      level_(settings_.firstLevel) {
     if (settings_.firstLevel < 1 || (settings_.lastLevel && *settings_.lastLevel < settings_.firstLevel)) {
         Log::Error("autoplay: no levels to play from " + std::to_string(settings_.firstLevel) + " to " +
                    (settings_.lastLevel ? std::to_string(*settings_.lastLevel) : "the end of the stage list"));
@@ -242,15 +289,34 @@ bool Autopilot::HeldByServices() {
 void Autopilot::Tick() {
     if (done_) return;
     if (HeldByServices()) return;
+    if (clickUp_) {
+        world_.GetInput().InjectUp(*clickUp_);
+        clickUp_.reset();
+        return;
+    }
+    ListenToAds();
+    // A full-screen ad is closed once its close button shows, as a player would; headless
+    // the network closes it first.
+    std::vector<AdOverlay*> overlays;
+    world_.FindObjectsOfType(overlays);
+    for (const AdOverlay* ad : overlays) {
+        if (ad->GetKind() != AdOverlay::Kind::Banner && ClickIfShown(ad->CloseButton())) return;
+    }
     StageLoopManager* loop = FindLoop();
     if (!loop) {
         // A clear may send the player to the town; the autopilot goes straight back.
-        if (world_.ActiveSceneName() == kTownScene && world_.HasScene(kGameScene)) world_.LoadScene(kGameScene);
+        if (world_.ActiveSceneName() == StageLoopManager::kTownScene && world_.HasScene(kGameScene)) world_.LoadScene(kGameScene);
         return;  // still loading, or between scenes
     }
     StageManager* stage = loop->StageInstance();
+    if (ending_) {
+        DriveStageEnd(*loop);
+        return;
+    }
     const bool stale = !stage || (!play_ && stage == finished_.Get());
     if (stale) {
+        // An interstitial between stages holds the build back for its length.
+        if (loop->WaitingForInterstitial()) return;
         if (++framesWithoutStage_ > kFramesToBuild) {
             framesWithoutStage_ = 0;
             play_.reset();
@@ -392,30 +458,181 @@ void Autopilot::Finish(StageLoopManager& loop, bool cleared, int animals, std::s
     r.lost = play_->outcome->lost;
     r.promised = play_->route.animals;
     r.reason = std::move(reason);
-    ++tally_.played;
-    if (cleared) ++tally_.cleared;
-    if (r.KeptPromise()) ++tally_.keptPromise;
+    const bool flowFollows = play_->outcome->ended;
+    const Ref<StageManager> stage = play_->stage;
+    play_.reset();
+    if (!flowFollows) {
+        PassOver(loop, std::move(r), false);
+        return;
+    }
+    // The stage stays live: the flow films its chest and counts its herd at the payment.
+    ending_ = std::make_unique<Ending>();
+    Ending& e = *ending_;
+    e.result = std::move(r);
+    e.result.flowSeen = true;
+    e.stage = stage;
+    e.start = world_.Time().time;
+    e.walletBefore = TotalCoin::Value();
+    if (const SkinCollection* skins = SkinCollection::Singleton.Get()) e.unlockedBefore = skins->UnlockedCount();
+    e.interstitialsBefore = ads_->interstitials;
+}
 
+void Autopilot::PassOver(StageLoopManager& loop, AutoplayResult r, bool fromFlow) {
     // The loop destroys the old stage only at the end of the next frame; asleep, it
     // cannot touch the new one meanwhile (hunters' rays, contacts, the drag surface).
-    if (StageManager* stage = play_->stage.Get()) {
+    if (StageManager* stage = loop.StageInstance()) {
         stage->GetGameObject().SetActive(false);
         finished_ = Ref<StageManager>(*stage);
     }
-    play_.reset();
+    if (!r.cleared || fromFlow) r.after = "passed over";
+    ++tally_.played;
+    if (r.cleared) ++tally_.cleared;
+    if (r.KeptPromise()) ++tally_.keptPromise;
+    tries_ = 0;
     if (onResult) onResult(r);
+    if (Advance()) {
+        // Stored as passed, so the run goes on to the next level.
+        StoreClearedLevel(r.level);
+        loop.Init();
+    }
+}
 
-    if (cleared) {
-        // The last clear is stored like any other; the stage the loop builds after it
-        // is left unplayed.
-        loop.AdvanceToNextStage(false);
+void Autopilot::ListenToAds() {
+    InterfaceAdapter* adapter = InterfaceAdapter::Singleton.Get();
+    IAdManager* manager = adapter ? adapter->AdManager() : nullptr;
+    if (!manager || manager == adsHeardFrom_) return;
+    adsHeardFrom_ = manager;
+    const std::weak_ptr<AdCounts> counts = ads_;
+    manager->AddOnInterstitialDismissedEventListener([counts](const std::string&, const AdEventArgs&) {
+        if (const std::shared_ptr<AdCounts> c = counts.lock()) ++c->interstitials;
+    });
+    manager->AddOnRewardedAdReceivedRewardEventListener(
+        [counts](const std::string&, const AdEventArgs&) {
+            if (const std::shared_ptr<AdCounts> c = counts.lock()) ++c->rewarded;
+        },
+        0);
+}
+
+bool Autopilot::Decide(bool& decided, bool& choice) {
+    if (!decided) {
+        decided = true;
+        choice = settings_.choices == AutoplayChoices::Reward ||
+                 (settings_.choices == AutoplayChoices::Random && (rng_() & 1u) != 0);
+    }
+    return choice;
+}
+
+namespace {
+
+bool Offered(const Button* button) {
+    return button && button->GetGameObject().ActiveInHierarchy() && button->Interactable();
+}
+
+}  // namespace
+
+bool Autopilot::ClickIfShown(Button* button) {
+    if (!Offered(button)) return false;
+    const RectTransform* rect = button->GetGameObject().GetComponent<RectTransform>();
+    if (!rect) return false;
+    const glm::vec2 centre = rect->ScreenRect().Center();
+    world_.GetInput().InjectDown(centre);
+    clickUp_ = centre;
+    return true;
+}
+
+// One press per tick at most; an offer taken waits for its ad, then is declined when it
+// paid nothing.
+void Autopilot::DriveStageEnd(StageLoopManager& loop) {
+    Ending& e = *ending_;
+    const StageManager* built = loop.StageInstance();
+    if (built && built != e.stage.Get() && !loop.WaitingForInterstitial()) {
+        EndLevel(loop);
+        return;
+    }
+    const double now = world_.Time().time;
+    if (now - e.start > kStageEndLimit) {
+        Log::Error("autoplay: level " + std::to_string(e.result.level) + ": the stage-end flow has not built a stage in " +
+                   std::to_string(static_cast<int>(kStageEndLimit)) + " s; passing the level over");
+        AutoplayResult r = std::move(e.result);
+        ending_.reset();
+        PassOver(loop, std::move(r), true);
+        return;
+    }
+    if (loop.WaitingForInterstitial()) return;
+    const auto offer = [&](bool& decided, bool& reward, double& offeredAt, Button* rewardButton, Button* plainButton) {
+        if (Decide(decided, reward) && offeredAt < 0.0) {
+            if (ClickIfShown(rewardButton)) offeredAt = now;
+            return;
+        }
+        if (reward && now - offeredAt < kOfferPatience) return;
+        ClickIfShown(plainButton);
+    };
+    if (ResultPanel* panel = loop.ClearResultPanel(); panel && panel->GetGameObject().ActiveInHierarchy()) {
+        if (e.base < 0) e.base = panel->Coin();
+        offer(e.clearDecided, e.clearReward, e.clearOfferedAt, panel->RewardButton(), panel->NoThanksButton());
+        return;
+    }
+    if (SkinGetPanel* panel = loop.SkinPanel(); panel && panel->GetGameObject().ActiveInHierarchy()) {
+        e.skinShown = true;
+        if (ClickIfShown(panel->NextButton()) || ClickIfShown(panel->FreeButton())) return;
+        // The bar is still filling, or the rewarded skin is being given.
+        if (!Offered(panel->RewardButton()) && !Offered(panel->NoThanksButton())) return;
+        offer(e.skinDecided, e.skinReward, e.skinOfferedAt, panel->RewardButton(), panel->NoThanksButton());
+        return;
+    }
+    if (Action2Panel* panel = loop.FailurePanel(); panel && panel->GetGameObject().ActiveInHierarchy()) {
+        offer(e.failDecided, e.failReward, e.failOfferedAt, panel->Button2(), panel->Button1());
+    }
+}
+
+void Autopilot::EndLevel(StageLoopManager& loop) {
+    const Ending e = std::move(*ending_);
+    ending_.reset();
+    AutoplayResult r = e.result;
+    r.coins = SaturateToInt(static_cast<int64_t>(TotalCoin::Value()) - e.walletBefore);
+    r.fiveFold = e.base > 0 && r.coins > e.base;
+    r.interstitials = ads_->interstitials - e.interstitialsBefore;
+    if (const SkinCollection* skins = SkinCollection::Singleton.Get(); skins && skins->UnlockedCount() > e.unlockedBefore) {
+        r.skinUnlocked = skins->SelectedSkinId();
+    }
+    if (r.cleared && e.skinShown) {
+        const float rate = SkinGetProgressCalculator::CalcRate(r.level);
+        r.presentPercent = rate == 0.0f ? 100 : static_cast<int>(rate * 100.0f);
+    }
+    if (StageManager* old = e.stage.Get()) finished_ = Ref<StageManager>(*old);
+    const bool advanced = ClearedLevel::Value() >= r.level;
+    ++tally_.played;
+    if (r.cleared) ++tally_.cleared;
+    if (r.KeptPromise()) ++tally_.keptPromise;
+    tally_.coinsPaid += r.coins;
+    tally_.interstitials += r.interstitials;
+    if (advanced) {
+        if (!r.cleared) r.after = "skipped for a rewarded ad";
+        if (onResult) onResult(r);
+        tries_ = 0;
         CheckStored(r.level);
         Advance();
-    } else if (Advance()) {
-        // A failed level is counted and passed over, so the run goes on to the next one.
-        StoreClearedLevel(r.level);
-        loop.Reset();
+        return;
     }
+    if (++tries_ >= kMaxTries) {
+        --tally_.played;  // counted once, by the pass-over
+        if (r.KeptPromise()) --tally_.keptPromise;
+        PassOver(loop, std::move(r), false);
+        return;
+    }
+    r.after = "retried";
+    ++tally_.retried;
+    if (onResult) onResult(r);
+}
+
+std::string Autopilot::Summary() const {
+    const SkinCollection* skins = SkinCollection::Singleton.Get();
+    const int owned = skins ? skins->UnlockedCount() : 0;
+    const size_t listed = skins ? skins->SkinSetList().size() : 0;
+    return "autoplay: " + std::to_string(tally_.played) + " levels played, " + std::to_string(tally_.retried) +
+           " retried; wallet " + std::to_string(TotalCoin::Value()) + " coins, skins " + std::to_string(owned) + " of " +
+           std::to_string(listed) + ", ads " + std::to_string(ads_->interstitials + ads_->rewarded) + " (" +
+           std::to_string(ads_->interstitials) + " interstitials, " + std::to_string(ads_->rewarded) + " rewarded)";
 }
 
 void Autopilot::Steer(PlayerController& herd) {

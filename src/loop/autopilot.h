@@ -5,9 +5,16 @@
 // from a finger. It walks the stage loop from a first to a last level and reports, per
 // level, whether the stage was cleared (the last animal struck the chest) or failed
 // (the herd ran out, or time ran out), after how much game time and with how many
-// animals. After a clear it calls the loop's AdvanceToNextStage, the last level's too;
-// a failed level is counted, stored as passed and replayed past with Reset, so the run
-// always goes on. It keeps running totals only, so a run of any length holds its memory.
+// animals, and what the stage-end flow did: the coins paid, the present bar, a skin
+// taken, an interstitial. The panels after a stage are left by pressing their buttons
+// where they are drawn, by a policy: take every rewarded offer, decline every one, or a
+// seeded coin toss per panel; a full-screen ad is closed by its close button once it
+// shows. An offer whose ad pays nothing (no fill, a failed display,
+// closed early) is declined after kOfferPatience seconds, as a player would. A failed
+// level is retried from the failure panel (or skipped for a rewarded ad) up to
+// kMaxTries times, then stored as passed and passed over, so the run always goes on; so
+// is a stage end that no panel follows within kStageEndLimit seconds. It keeps running
+// totals only, so a run of any length holds its memory.
 //
 // The stage loop builds the level after the stored cleared level. When the settings store
 // does not keep a level the autopilot stored, it says so once and plays the stage the loop
@@ -20,10 +27,12 @@
 //
 // Call Tick() once per frame, before World::Frame: headless in a loop, or from the
 // window's frame loop so that someone can watch.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +68,11 @@ struct AutoplayRoute {
 // `error` to what was wrong ("route/2/z: expected a number").
 std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::string& error);
 
+enum class AutoplayChoices { NoThanks, Reward, Random };
+
+// "reward", "no-thanks" or "random"; nothing for any other text.
+std::optional<AutoplayChoices> ParseAutoplayChoices(std::string_view text);
+
 struct AutoplayResult {
     int level = 0;
     int stageId = 0;
@@ -69,9 +83,19 @@ struct AutoplayResult {
     int lost = 0;          // animals caught by hunters or killed on the way
     int promised = 0;      // what the route says it brings
     std::string reason;    // why it failed, empty when cleared
+    // What the stage-end flow did; flowSeen is false when no flow followed (a run
+    // without panels, or a stage passed over).
+    bool flowSeen = false;
+    int coins = 0;              // paid into the wallet for this stage
+    bool fiveFold = false;      // by the rewarded five-fold payout
+    int presentPercent = -1;    // the present bar after this level; 100 when it filled
+    int skinUnlocked = -1;      // the id of the skin taken, -1 for none
+    int interstitials = 0;
+    std::string after;          // a failed level: "retried", "skipped", "passed over"
 
-    // "level 3 stage 3: cleared in 24.5 s with 6 animals",
-    // "level 5 stage 5: failed after 12.0 s (the herd was lost)".
+    // "level 3 stage 3: cleared in 24.5 s with 6 animals, +300 coins (x5), present 100%,
+    // skin 4 unlocked, interstitial", "level 5 stage 5: failed after 12.0 s (the herd was
+    // lost), retried".
     std::string Line() const;
     bool KeptPromise() const { return cleared && animals >= promised; }
 };
@@ -82,7 +106,12 @@ struct AutoplayTally {
     int cleared = 0;
     int keptPromise = 0;  // cleared with the animals the route promises
     int storeFaults = 0;  // levels the settings store did not keep
+    int retried = 0;      // failed levels played again
+    int64_t coinsPaid = 0;
+    int interstitials = 0;
+    int rewarded = 0;     // rewarded ads that paid their reward
 };
+
 
 struct AutopilotSettings {
     int firstLevel = 1;
@@ -100,10 +129,16 @@ struct AutopilotSettings {
     float startDelay = 0.0f;
     // Routes to play instead of the templates' own, by stage id.
     std::map<int, AutoplayRoute> routeOverrides;
+    AutoplayChoices choices = AutoplayChoices::NoThanks;
+    uint32_t seed = 1;  // for AutoplayChoices::Random
 };
 
 class Autopilot {
 public:
+    static constexpr float kOfferPatience = 12.0f;
+    static constexpr float kStageEndLimit = 300.0f;
+    static constexpr int kMaxTries = 3;
+
     // Stores ClearedLevel = firstLevel - 1 at once, so that a stage loop that starts
     // afterwards builds the first level itself.
     Autopilot(World& world, AutopilotSettings settings);
@@ -116,6 +151,9 @@ public:
     bool Done() const { return done_; }
 
     const AutoplayTally& Tally() const { return tally_; }
+    // "autoplay: 12 levels played, 1 retried; wallet 2340 coins, skins 3 of 8, ads 5
+    // (3 interstitials, 2 rewarded)": the stored wallet and the collection of the scene.
+    std::string Summary() const;
     // Heard once per finished level, as it finishes; the autopilot keeps no results.
     std::function<void(const AutoplayResult&)> onResult;
     // When set, hears what a stage is doing: the herd and the hunters every half second
@@ -125,6 +163,8 @@ public:
 private:
     struct Outcome;
     struct Play;
+    struct Ending;
+    struct AdCounts;
 
     StageLoopManager* FindLoop();
     // True while a service panel or the not-connected overlay holds the game.
@@ -138,6 +178,15 @@ private:
     void CheckStored(int cleared);
     void BeginPlay(StageLoopManager& loop, StageManager& stage);
     void Finish(StageLoopManager& loop, bool cleared, int animals, std::string reason);
+    // Passes a level over without the flow: stored as passed, the next one built.
+    // fromFlow: the stage-end flow stalled, which passes a cleared level over too.
+    void PassOver(StageLoopManager& loop, AutoplayResult r, bool fromFlow);
+    // Leaves the panels after a stage; reports the level once the loop has built a stage.
+    void DriveStageEnd(StageLoopManager& loop);
+    void EndLevel(StageLoopManager& loop);
+    bool Decide(bool& decided, bool& choice);
+    bool ClickIfShown(Button* button);
+    void ListenToAds();
     void Steer(PlayerController& herd);
     void Trace(const StageManager& stage, const PlayerController& herd);
     glm::vec2 PressPoint() const;
@@ -149,6 +198,12 @@ private:
     AutopilotSettings settings_;
     Ref<StageLoopManager> loop_;
     std::unique_ptr<Play> play_;
+    std::unique_ptr<Ending> ending_;
+    std::shared_ptr<AdCounts> ads_;
+    const void* adsHeardFrom_ = nullptr;
+    std::mt19937 rng_;
+    std::optional<glm::vec2> clickUp_;  // a press to release on the next tick
+    int tries_ = 0;  // of the run's current level
     // The stage of the level just finished, until the loop has built the next.
     Ref<StageManager> finished_;
     AutoplayTally tally_;

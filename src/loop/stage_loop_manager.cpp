@@ -27,15 +27,12 @@
 #include "skins/trail_manager.h"
 #include "stage/treasure_chest.h"
 #include "services/event_sender.h"
-#include "services/rating_dialog_shower.h"
 #include "town/town_shop_calculator.h"
 #include "ui/drag_handler.h"
 
 namespace herd {
 
 namespace {
-
-constexpr char kTownScene[] = "TownScene";
 
 struct TownRule {
     bool intercept = true;
@@ -59,7 +56,10 @@ bool PointerOverInterface(const Input& input) {
 
 }  // namespace
 
-void StageLoopManager::Start() { Init(); }
+void StageLoopManager::Start() {
+    Init();
+    WireStageEnd();
+}
 
 int StageLoopManager::GetStageIndexFromLevel(int level) const {
     const StageIdFromLevel* mapper = StageIdFromLevel::Singleton.Get();
@@ -149,6 +149,10 @@ void StageLoopManager::UpdateTownButton() {
 }
 
 void StageLoopManager::Init() {
+    // What was still to follow the stage being replaced (a panel, an advance, a wait for an
+    // interstitial) must not reach the new one.
+    CancelInvoke();
+    _interstitialWait = 0;
     try {
         _currentLevel = ClearedLevel::Value() + 1;
         if (_currentLevel > 1) SetShown(_openCollectionBtn, true);
@@ -187,8 +191,7 @@ void StageLoopManager::Init() {
 
         if (TrailManager* trail = TrailManager::Singleton.Get()) trail->ClearTrail();
 
-        // The stage-end handlers subscribe to stage->OnGoal, OnLastAnimalAttacked and
-        // OnFailure here, while the stage is still asleep.
+        SubscribeStageEnd(*stage);
 
         if (VirtualCamera* camera = _goalCamera.Get()) {
             const Goal* goal = stage->GetGoal();
@@ -219,9 +222,7 @@ void StageLoopManager::Init() {
 
 void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
     ClearedLevel::SetValue(_currentLevel);
-    if (_currentLevel == 3) {
-        if (RatingDialogShower* rating = RatingDialogShower::Singleton.Get()) rating->Show();
-    }
+    if (_currentLevel == 3) RequestRatingPrompt();
     if (EventSender* sender = EventSender::Singleton.Get()) sender->PostLevelUp(_currentLevel);
 
     if (RemoteTownRule().intercept && TownShopCalculator::Singleton) {
@@ -232,13 +233,8 @@ void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
             TownShopCalculator::SetShopBtnIsShown(true);
             toTown = true;
         }
-        if (toTown) {
-            if (GetWorld().HasScene(kTownScene)) {
-                GetWorld().LoadScene(kTownScene);
-                return;
-            }
-            Log::Warning("StageLoopManager: TownScene is not available; building the next stage");
-        }
+        // A town that cannot be loaded is said so, and the next stage follows.
+        if (toTown && OpenTown()) return;
     }
 
     if (canShowInterstitialAd) {
@@ -246,11 +242,6 @@ void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
     } else {
         Init();
     }
-}
-
-void StageLoopManager::ShowInterstitialIfNeed() {
-    // The interstitial decision comes here; whatever it decides ends in Init.
-    Init();
 }
 
 void StageLoopManager::Reset() { ShowInterstitialIfNeed(); }

@@ -5,6 +5,15 @@
 //
 // Stage templates are authored with an inactive root, so that the stage-end handlers
 // are subscribed before any of the stage's components wake up.
+//
+// After a stage: the goal camera and the result panel, the payment (the panel's base
+// coins or its five-fold payout, never both) with the saved animals, the present bar and
+// the skin offer, then the next stage after an interstitial when one is due; after a
+// failure the failure camera and panel, from which the player retries or skips the level
+// for a rewarded ad. The steps that follow a delay are delayed calls of this component,
+// so a scene change drops them, and each Init drops those still pending from the stage
+// it replaces. An interstitial whose end never comes is given up after
+// kInterstitialWaitSeconds and the next stage is built.
 #include <memory>
 #include <string>
 
@@ -16,6 +25,10 @@
 
 namespace herd {
 
+class Action2Panel;
+class ActionPanel;
+class ResultPanel;
+class SkinGetPanel;
 class StageManager;
 class Template;
 class VirtualCamera;
@@ -24,6 +37,20 @@ class StageLoopManager : public Component {
 public:
     // Its stage is played when the current level's stage template cannot be loaded.
     static constexpr int kFallbackLevel = 11;
+
+    static constexpr float kClearPanelDelay = 0.8f;
+    static constexpr float kFailurePanelDelay = 2.0f;
+    static constexpr float kSkinGetDuration = 0.6f;
+    static constexpr float kFreeSkinAdvanceDelay = 1.0f;
+    static constexpr float kRewardedSkinEffectDelay = 0.5f;
+    static constexpr float kRewardedSkinAdvanceDelay = 1.5f;
+    static constexpr float kInitAfterInterstitialDelay = 0.1f;
+    static constexpr float kInterstitialWaitSeconds = 60.0f;
+    // Levels below this one give a filled present bar's skin for free.
+    static constexpr int kFreeSkinLevels = 4;
+    // Interstitials come once this many levels are cleared.
+    static constexpr int kInterstitialFromClearedLevel = 4;
+    static constexpr char kTownScene[] = "TownScene";
 
     int oneAnimalCoin = 10;  // coins per animal in the herd at the goal
 
@@ -44,12 +71,45 @@ public:
     // Decides on an interstitial between stages, then builds the stage.
     void ShowInterstitialIfNeed();
 
+    void ShowClearPanel();
+    void ShowFailurePanel();
+    // The present bar from the level before to this one, and the next skin's offer.
+    void ShowSkinGetPanel();
+    void AdvanceToNextStageWithInterstitialAd() { AdvanceToNextStage(true); }
+    void AdvanceToNextStageWithoutInterstitialAd() { AdvanceToNextStage(false); }
+    void PlaySkinGetEffect();
+    // Loads the town scene; one that is not there is refused with an error line, and
+    // false says the caller goes on without it.
+    bool OpenTown();
+
+    // The stage screen's panels, none when the scene did not set them.
+    ResultPanel* ClearResultPanel() const;
+    SkinGetPanel* SkinPanel() const;
+    Action2Panel* FailurePanel() const;
+    ActionPanel* RetryPanel() const;
+    GameObject* FailureCamera() const { return _failureCamera.Get(); }
+    VirtualCamera* GoalCamera() const;
+    // Waiting for the end of an interstitial before the next Init.
+    bool WaitingForInterstitial() const { return _interstitialWait != 0; }
+
     int CurrentLevel() const { return _currentLevel; }
     StageManager* StageInstance() const;
 
 private:
     HERD_FIELD_ACCESS(StageLoopManager);
 
+    void WireStageEnd();
+    void SubscribeStageEnd(StageManager& stage);
+    void OnStageGoal();
+    void OnStageLastAnimalAttacked();
+    void OnStageFailure();
+    void PayStage(int coins);
+    void TakeFreeSkin();
+    void TakeRewardedSkin();
+    void SkipFailedLevel();
+    void EndInterstitial(int wait);
+    void GiveUpInterstitial();
+    void RequestRatingPrompt();
     void UpdateTownButton();
     bool TownCoinsReached() const;
     int Coins() const;
@@ -75,6 +135,10 @@ private:
 
     int _currentLevel = 1;
     Ref<StageManager> _stageInstance;
+    // Numbers the interstitial being waited for (0: none), so that a late end or a
+    // given-up wait cannot build a second stage.
+    int _interstitialWait = 0;
+    int _interstitialCount = 0;
 };
 
 }  // namespace herd

@@ -35,6 +35,9 @@ public:
     // Each click is logged and hides the panel, as leaving it would.
     void ShowPreview() override;
 
+    Button* Button1() const { return _actionBtn1.Get(); }
+    Button* Button2() const { return _actionBtn2.Get(); }
+
 private:
     HERD_FIELD_ACCESS(Action2Panel);
     Ref<Button> _actionBtn1;

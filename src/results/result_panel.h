@@ -42,6 +42,10 @@ public:
 
     void ShowPreview() override;
 
+    // The buttons a player leaves the panel by.
+    Button* RewardButton() const { return _rwdBtn.Get(); }
+    Button* NoThanksButton() const { return _noTnxBtn.Get(); }
+
 private:
     HERD_FIELD_ACCESS(ResultPanel);
     void ShowBtnsActive();

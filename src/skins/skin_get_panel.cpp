@@ -57,6 +57,11 @@ void SkinGetPanel::Start() {
     }
 }
 
+Button* SkinGetPanel::NextButton() const { return _nextBtn.Get(); }
+Button* SkinGetPanel::FreeButton() const { return _freeBtn.Get(); }
+Button* SkinGetPanel::RewardButton() const { return _rwdGetBtn.Get(); }
+Button* SkinGetPanel::NoThanksButton() const { return _noTnxBtn.Get(); }
+
 void SkinGetPanel::Show() { GetGameObject().SetActive(true); }
 
 void SkinGetPanel::StartProgressSequence(float preRate, float currentRate, float duration, bool isFilled, bool isFree,

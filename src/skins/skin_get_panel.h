@@ -54,6 +54,12 @@ public:
     void HideBtns();
     void PlayGetEffect();
 
+    // The buttons a player leaves the panel by; each shows only when it is offered.
+    Button* NextButton() const;
+    Button* FreeButton() const;
+    Button* RewardButton() const;
+    Button* NoThanksButton() const;
+
 private:
     HERD_FIELD_ACCESS(SkinGetPanel);
 

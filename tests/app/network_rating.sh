@@ -22,10 +22,12 @@ grep -q "Store review" "$tmp/down.err" && fail "the rating prompt was asked for 
 [ "$(grep -c "^level [1-4] stage [0-9]*: cleared" "$tmp/up.out")" -eq 4 ] || fail "not four clears: $(cat "$tmp/up.out")"
 log="$tmp/up/herd.log"
 [ "$(grep -c "Store review: the rating prompt was asked for" "$log")" -eq 1 ] || fail "the prompt was not asked for once"
-# In the log's order: level 3 clears, then the prompt, then level 4 clears.
-order=$(grep -o "autoplay: level [34] stage [0-9]*: cleared\|Store review: the rating prompt" "$log" | sed 's/ stage.*//')
-[ "$order" = "$(printf 'autoplay: level 3\nStore review: the rating prompt\nautoplay: level 4')" ] ||
-    fail "the prompt did not come between levels 3 and 4: $order"
+# In the log's order: the prompt comes with the end of level 3 (the level's line is written
+# once its stage-end flow is over, which stores the clear and asks for the prompt), after
+# level 2's line and before level 4's.
+order=$(grep -o "autoplay: level [24] stage [0-9]*: cleared\|Store review: the rating prompt" "$log" | sed 's/ stage.*//')
+[ "$order" = "$(printf 'autoplay: level 2\nStore review: the rating prompt\nautoplay: level 4')" ] ||
+    fail "the prompt did not come with the end of level 3: $order"
 grep -q "RatingDialogShower: the player chose 'not now'" "$log" || fail "the autopilot left the rating dialog up"
 
 # The stored answer holds: a second run asks for nothing.

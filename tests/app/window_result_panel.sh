@@ -37,9 +37,10 @@ shoot_window 225 "$tmp/counting.png"
 check_picture "$tmp/counting.png" 'white@560,180,690,230>=300'
 grep -q "preview: the result panel is done" "$tmp/err225" && fail "the panel ended before the coins landed"
 
-# All landed: the panel is done and has paid nothing more; the stage shows again.
+# All landed: the panel is done and has paid nothing more; the stage loop takes over and
+# fills the present bar of level 1 to a third, under which the wallet reads 300.
 shoot_window 300 "$tmp/done.png"
 grep -qx "\[info\] preview: the result panel is done; the flow pays 0 coins" "$tmp/err300" ||
     fail "the payout did not end the panel: $(grep preview "$tmp/err300")"
-check_picture "$tmp/done.png" 'white@560,180,690,230>=400' 'white@70,1080,650,1100<=100'
+check_picture "$tmp/done.png" 'white@70,1080,650,1100<=100' 'bargold@110,705,260,755>=5000' 'bargold@300,705,615,755<=100'
 echo ok

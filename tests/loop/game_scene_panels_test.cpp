@@ -111,6 +111,9 @@ TEST_F(GameScenePanelsTest, TheFailurePanelsButtonsRaiseTheirEvents) {
     object->SetActive(true);
     RunFrames(1);
     Click(360, 790);
+    // The stage loop answers the retry by rebuilding the level, which hides the panel.
+    object->SetActive(true);
+    RunFrames(1);
     Click(360, 918);
     Drag(20, 600, 200);
     EXPECT_EQ(heard, (std::vector<std::string>{"retry", "skip"}));

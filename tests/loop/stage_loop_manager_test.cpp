@@ -379,9 +379,9 @@ TEST_F(StageLoopTest, ATouchOnTheStageHidesTheTownAndCollectionButtons) {
     ASSERT_TRUE(Shown("townButton"));
     ASSERT_TRUE(Shown("collectionButton"));
     // On a button: nothing hides.
-    world_.GetInput().InjectDown({50, 50});
+    world_.GetInput().InjectDown({50, 250});
     RunFrames(1);
-    world_.GetInput().InjectUp({50, 50});
+    world_.GetInput().InjectUp({50, 250});
     RunFrames(1);
     EXPECT_TRUE(Shown("townButton"));
     EXPECT_TRUE(Shown("collectionButton"));

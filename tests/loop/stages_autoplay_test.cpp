@@ -283,7 +283,10 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterLosesAnimals) {
         AutopilotSettings settings;
         settings.routeOverrides[careless.stageId] = careless.change(StageRoute(careless.stageId));
         const std::vector<AutoplayResult> results = Play(careless.stageId, careless.stageId, settings);
-        ASSERT_EQ(results.size(), 1u);
+        // A herd lost on the way is retried from the failure panel, at most kMaxTries times.
+        ASSERT_FALSE(results.empty());
+        ASSERT_LE(results.size(), static_cast<size_t>(Autopilot::kMaxTries));
+        for (const AutoplayResult& r : results) EXPECT_EQ(r.level, careless.stageId) << r.Line();
         EXPECT_GT(results[0].lost, 0) << results[0].Line();
         EXPECT_FALSE(results[0].KeptPromise()) << results[0].Line();
     }
@@ -300,7 +303,7 @@ TEST_F(StagesAutoplayTest, AStuckHerdTimesOutAndTheRunGoesOnToTheNextLevel) {
     EXPECT_FALSE(results[0].cleared);
     EXPECT_EQ(results[0].reason, "timed out");
     EXPECT_NEAR(results[0].seconds, 8.0, 0.1);
-    EXPECT_EQ(results[0].Line(), "level 1 stage 1: failed after 8.0 s (timed out)");
+    EXPECT_EQ(results[0].Line(), "level 1 stage 1: failed after 8.0 s (timed out), passed over");
     // The failed level is passed over: level 2 is built and played.
     EXPECT_EQ(results[1].level, 2);
     EXPECT_EQ(results[1].stageId, 2);
@@ -313,10 +316,20 @@ TEST(AutoplayResultTest, LinesSayHowTheLevelEnded) {
         const char* line;
     };
     const Case cases[] = {
-        {{3, 3, true, 24.46, 2, 6, 0, 6, ""}, "level 3 stage 3: cleared in 24.5 s with 6 animals"},
-        {{1, 1, true, 20.0, 1, 1, 0, 1, ""}, "level 1 stage 1: cleared in 20.0 s with 1 animal"},
-        {{7, 7, true, 40.0, 2, 5, 2, 7, ""}, "level 7 stage 7: cleared in 40.0 s with 5 animals (the route promises 7)"},
-        {{45, 8, false, 12.04, 2, 0, 3, 7, "the herd was lost"}, "level 45 stage 8: failed after 12.0 s (the herd was lost)"},
+        {{3, 3, true, 24.46, 2, 6, 0, 6, "", false, 0, false, -1, -1, 0, ""},
+         "level 3 stage 3: cleared in 24.5 s with 6 animals"},
+        {{1, 1, true, 20.0, 1, 1, 0, 1, "", false, 0, false, -1, -1, 0, ""},
+         "level 1 stage 1: cleared in 20.0 s with 1 animal"},
+        {{7, 7, true, 40.0, 2, 5, 2, 7, "", false, 0, false, -1, -1, 0, ""},
+         "level 7 stage 7: cleared in 40.0 s with 5 animals (the route promises 7)"},
+        {{45, 8, false, 12.04, 2, 0, 3, 7, "the herd was lost", false, 0, false, -1, -1, 0, ""},
+         "level 45 stage 8: failed after 12.0 s (the herd was lost)"},
+        {{3, 3, true, 41.6, 2, 6, 0, 6, "", true, 300, true, 100, 4, 1, ""},
+         "level 3 stage 3: cleared in 41.6 s with 6 animals, +300 coins (x5), present 100%, skin 4 unlocked, interstitial"},
+        {{2, 2, true, 20.0, 2, 6, 0, 6, "", true, 60, false, 66, -1, 0, ""},
+         "level 2 stage 2: cleared in 20.0 s with 6 animals, +60 coins, present 66%"},
+        {{5, 5, false, 12.0, 2, 0, 2, 6, "the herd was lost", true, 0, false, -1, -1, 1, "retried"},
+         "level 5 stage 5: failed after 12.0 s (the herd was lost), retried, interstitial"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result.Line(), c.line);
 }
