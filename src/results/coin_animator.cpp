@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/sound_active_manager.h"
 #include "foundation/stored_values.h"
 #include "foundation/total_coin_observer.h"
 #include "platform/core/checked_number.h"
@@ -116,6 +117,7 @@ void CoinAnimator::PlayAnimation(int prevCount, int nextCount, int moveNum, int 
 void CoinAnimator::Land(int index) {
     if (!run_.active || index >= run_.viewNum) return;
     if (RectTransform* coin = Coins[index].Get()) coin->GetGameObject().SetActive(false);
+    SoundActiveManager::PlayEffect(SoundEffect::Coin);
     ++run_.landed;
     const bool last = index == run_.viewNum - 1;
     if (index % run_.moveNum == 0 || last) {
@@ -135,13 +137,7 @@ void CoinAnimator::Land(int index) {
 
 void CoinAnimator::Credit(int64_t amount) {
     if (amount == 0) return;
-    if (TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get()) {
-        wallet->Coin.SetValue(SaturateToInt(static_cast<int64_t>(wallet->Coin.Value()) + amount));
-        return;
-    }
-    Log::Warning("CoinAnimator on " + GetGameObject().Name() + ": the wallet is gone; " + std::to_string(amount) +
-                 " coins go to the stored total");
-    TotalCoin::SetValue(SaturateToInt(static_cast<int64_t>(TotalCoin::Value()) + amount));
+    TotalCoinObserver::AddCoins(amount, "CoinAnimator on " + GetGameObject().Name());
 }
 
 void CoinAnimator::SettleRun() {
