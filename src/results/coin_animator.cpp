@@ -117,10 +117,11 @@ void CoinAnimator::PlayAnimation(int prevCount, int nextCount, int moveNum, int 
 void CoinAnimator::Land(int index) {
     if (!run_.active || index >= run_.viewNum) return;
     if (RectTransform* coin = Coins[index].Get()) coin->GetGameObject().SetActive(false);
-    SoundActiveManager::PlayEffect(SoundEffect::Coin);
     ++run_.landed;
     const bool last = index == run_.viewNum - 1;
     if (index % run_.moveNum == 0 || last) {
+        // One chime per count of the wallet, not per coin: a burst of coins stays a jingle.
+        SoundActiveManager::PlayEffect(SoundEffect::Coin);
         const int64_t reached =
             last ? run_.delta
                  : static_cast<int64_t>(static_cast<float>(run_.delta) * static_cast<float>(index + 1) /
