@@ -4,40 +4,25 @@
 // the game starts none at all.
 #include <gmock/gmock.h>
 
-#include <memory>
 #include <string>
 
-#include "foundation/remote_config_data_store.h"
 #include "foundation/stored_values.h"
 #include "loop/autopilot.h"
-#include "platform/core/resources.h"
-#include "platform/render/art.h"
-#include "platform/services/remote_config_client.h"
 #include "platform/services/sound.h"
 #include "support/game_scene.h"
-#include "support/world_fixture.h"
 
 namespace herd::testing {
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class GameSoundTest : public WorldTest, public ::testing::WithParamInterface<bool> {
+class GameSoundTest : public GameDataTest, public ::testing::WithParamInterface<bool> {
 protected:
-    GameSoundTest() : previousRoot_(Resources::Global().RootDirectory()) {
-        Resources::SetRoot(std::string(HERD_SOURCE_DIR) + "/data");
-        Art::SetDirectory(std::string(HERD_SOURCE_DIR) + "/data/art");
-        auto client = std::make_shared<FakeRemoteConfigClient>([](std::function<void()>) {});
-        client->HoldOperations(true);
-        RemoteConfigDataStore::SetClient(client);
+    GameSoundTest() {
         world_.RegisterScene("GameScene", BuildGameScene);
         SoundOutput::SetCurrent(&sounds_);
     }
-    ~GameSoundTest() override {
-        SoundOutput::SetCurrent(nullptr);
-        RemoteConfigDataStore::SetClient(nullptr);
-        Resources::SetRoot(previousRoot_);
-    }
+    ~GameSoundTest() override { SoundOutput::SetCurrent(nullptr); }
 
     void PlayLevelOne() {
         AutopilotSettings settings;
@@ -54,7 +39,6 @@ protected:
         EXPECT_EQ(autopilot.Tally().played, 1);
     }
 
-    std::string previousRoot_;
     RecordingSoundOutput sounds_;
 };
 
