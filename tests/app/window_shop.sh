@@ -18,7 +18,7 @@ shoot() {  # FRAMES FILE
     shoot_window "$1" "$2"
 }
 buy_face='adgold@110,815,380,915'
-badge='alarm@367,785,415,833'
+badge='alarm@75,785,123,833'
 
 shoot 60 "$tmp/closed_shop.png"
 grep -q "\[warning\] sound: no audio (SDL audio: .*); the game plays silently" "$tmp/err60" ||
