@@ -13,6 +13,7 @@
 #include "app/scenes.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
+#include "platform/render/frontend/sound_device.h"
 #include "platform/render/frontend/window.h"
 #include "platform/render/frontend/window_frame_renderer.h"
 
@@ -79,6 +80,9 @@ int RunWindowed(const CommandLine& cl, World& world) {
     const glm::ivec2 size = window->DrawableSize();
     world.GetInput().SetScreenSize(size.x, size.y);
     world.SetRenderer(renderer.get());
+    // Without a device the recording output stays: the game plays on silently.
+    std::unique_ptr<SoundDevice> sound = SoundDevice::Open();
+    if (sound) SoundOutput::SetCurrent(sound.get());
 
     std::unique_ptr<AutoplaySession> autoplay;
     if (cl.autoplay) autoplay = std::make_unique<AutoplaySession>(cl, world);
@@ -122,6 +126,7 @@ int RunWindowed(const CommandLine& cl, World& world) {
     }
     world.SetRenderer(nullptr);
     world.Quit();
+    SoundOutput::SetCurrent(nullptr);
 
     int rc = 0;
     if (autoplay) {

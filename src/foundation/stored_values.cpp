@@ -14,6 +14,15 @@ int ReadInt(std::string_view key, int defaultValue, IntRange range) {
     return static_cast<int>(ClampToRange("settings store \"" + std::string(key) + "\"", stored, range));
 }
 
+bool ReadSwitch(std::string_view key, int defaultValue) {
+    const int64_t stored = SettingsStore::Current().GetInt(key, defaultValue);
+    if (stored != 0 && stored != 1) {
+        Log::Warning("settings store \"" + std::string(key) + "\": " + std::to_string(stored) +
+                     " is neither 0 nor 1; read as off");
+    }
+    return stored == 1;
+}
+
 void WriteInt(std::string_view key, int value) { SettingsStore::Current().SetInt(key, value); }
 
 }  // namespace stored_value_detail

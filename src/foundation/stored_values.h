@@ -13,6 +13,8 @@ namespace herd {
 
 namespace stored_value_detail {
 int ReadInt(std::string_view key, int defaultValue, IntRange range);
+// A stored on/off number: only 1 reads as on; any number but 0 and 1 is named in a warning.
+bool ReadSwitch(std::string_view key, int defaultValue);
 void WriteInt(std::string_view key, int value);
 }  // namespace stored_value_detail
 
@@ -54,9 +56,7 @@ private:
 template <class Self>
 class StoredSwitch {
 public:
-    static bool Value() {
-        return isActive(stored_value_detail::ReadInt(Self::KEY, Self::defaultValue, value_bounds::kSwitch));
-    }
+    static bool Value() { return stored_value_detail::ReadSwitch(Self::KEY, Self::defaultValue); }
     static void SetValue(bool value) { stored_value_detail::WriteInt(Self::KEY, ActiveStateNum(value)); }
     static bool isActive(int number) { return number == TRUE_NUM; }
     static int ActiveStateNum(bool isActive) { return isActive ? TRUE_NUM : FALSE_NUM; }

@@ -18,8 +18,8 @@ inline constexpr IntRange kSavedAnimals{0, 1'000'000'000};  // each SavedAnimalC
 inline constexpr IntRange kAdCount{0, 1'000'000'000};      // INST_COUNT, RWD_COUNT
 // A stage's base payout: five times it on top of a full wallet still fits in int.
 inline constexpr IntRange kBaseCoin{0, 100'000'000};
-// The on/off switches: any int is a valid reading (only 1 is on).
-inline constexpr IntRange kSwitch{-2'147'483'648LL, 2'147'483'647LL};
+// A skin's price step, set in the scene: a free or negative price would sell every skin.
+inline constexpr IntRange kSkinCoinRate{1, 1'000'000'000};
 
 // Remote values: a value outside keeps the current one (the compiled-in default).
 inline constexpr IntRange kSensitiveType{0, 99};         // an index into the herd's rate lists

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/sound_active_manager.h"
 #include "foundation/stored_values.h"
 #include "foundation/total_coin_observer.h"
 #include "platform/core/checked_number.h"
@@ -119,6 +120,8 @@ void CoinAnimator::Land(int index) {
     ++run_.landed;
     const bool last = index == run_.viewNum - 1;
     if (index % run_.moveNum == 0 || last) {
+        // One chime per count of the wallet, not per coin: a burst of coins stays a jingle.
+        SoundActiveManager::PlayEffect(SoundEffect::Coin);
         const int64_t reached =
             last ? run_.delta
                  : static_cast<int64_t>(static_cast<float>(run_.delta) * static_cast<float>(index + 1) /
@@ -135,13 +138,7 @@ void CoinAnimator::Land(int index) {
 
 void CoinAnimator::Credit(int64_t amount) {
     if (amount == 0) return;
-    if (TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get()) {
-        wallet->Coin.SetValue(SaturateToInt(static_cast<int64_t>(wallet->Coin.Value()) + amount));
-        return;
-    }
-    Log::Warning("CoinAnimator on " + GetGameObject().Name() + ": the wallet is gone; " + std::to_string(amount) +
-                 " coins go to the stored total");
-    TotalCoin::SetValue(SaturateToInt(static_cast<int64_t>(TotalCoin::Value()) + amount));
+    TotalCoinObserver::AddCoins(amount, "CoinAnimator on " + GetGameObject().Name());
 }
 
 void CoinAnimator::SettleRun() {

@@ -46,7 +46,8 @@ void RatingDialogShower::Start() {
 
 bool RatingDialogShower::IsAlreadyRated() {
     // Any stored number is a reading; only 1 means asked.
-    return stored_value_detail::ReadInt(ALREADY_RATED_KEY, -1, value_bounds::kSwitch) == kRated;
+    constexpr IntRange kAnyInt{INT_MIN, INT_MAX};
+    return stored_value_detail::ReadInt(ALREADY_RATED_KEY, -1, kAnyInt) == kRated;
 }
 
 void RatingDialogShower::Show() {

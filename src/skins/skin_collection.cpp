@@ -1,13 +1,13 @@
 #include "skins/skin_collection.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "foundation/prefs_utility.h"
 #include "foundation/singleton.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/settings_store.h"
+#include "skins/stored_skin_states.h"
 #include "skins/trail_manager.h"
 
 namespace herd {
@@ -27,9 +27,10 @@ void SkinCollection::Start() {
     }
     _skinSetList = trails->TrailSets();
     for (const PlayerSkinSet& skin : _skinSetList) _skinSetDic.emplace(skin.Id, skin);
-    const int firstId = _skinSetList.front().Id;
-    _selected.SetValue(ReadSelectedId(firstId));
-    _unlockStateDic.SetValue(ReadUnlockMap());
+    std::vector<int> ids;
+    for (const PlayerSkinSet& skin : _skinSetList) ids.push_back(skin.Id);
+    _selected.SetValue(ReadStoredSelectedId("SkinCollection", _selectedIndexPrefsKey, ids));
+    _unlockStateDic.SetValue(ReadStoredUnlockMap("SkinCollection", _unlockStatePrefsKey, ids));
 
     // Both subscriptions run at once, which applies and stores the starting state.
     _selected.Subscribe([this](int id) {
@@ -39,34 +40,6 @@ void SkinCollection::Start() {
     OnUnlockedStatesChanged().Subscribe([this](const UnlockMap& map) {
         PrefsUtility::SaveDict(_unlockStatePrefsKey, *map);
     }).AddTo(GetGameObject());
-}
-
-int SkinCollection::ReadSelectedId(int firstId) const {
-    const int64_t stored = SettingsStore::Current().GetInt(_selectedIndexPrefsKey, firstId);
-    if (stored < INT32_MIN || stored > INT32_MAX || !Find(static_cast<int>(stored))) {
-        Log::Warning("SkinCollection: settings store \"" + _selectedIndexPrefsKey + "\": selected skin " +
-                     std::to_string(stored) + " does not exist; selecting skin " + std::to_string(firstId));
-        return firstId;
-    }
-    return static_cast<int>(stored);
-}
-
-SkinCollection::UnlockMap SkinCollection::ReadUnlockMap() const {
-    auto defaults = std::make_shared<std::map<int, bool>>();
-    for (const PlayerSkinSet& skin : _skinSetList) (*defaults)[skin.Id] = false;
-    (*defaults)[_skinSetList.front().Id] = true;
-    auto loaded = PrefsUtility::TryLoadDict<int, bool>(_unlockStatePrefsKey, defaults);
-    auto map = std::make_shared<std::map<int, bool>>(*loaded);
-    // Kept in the map (and stored again) so that a skin that comes back in a later version
-    // comes back as the player left it; only the listed skins count.
-    for (const auto& [id, unlocked] : *map) {
-        if (Find(id)) continue;
-        Log::Warning("SkinCollection: settings store \"" + _unlockStatePrefsKey + "\": skin " + std::to_string(id) +
-                     " does not exist; kept in the unlock map but not counted");
-    }
-    // Skins added to the game after the map was saved start locked.
-    for (const PlayerSkinSet& skin : _skinSetList) map->emplace(skin.Id, false);
-    return map;
 }
 
 const PlayerSkinSet* SkinCollection::Find(int skinId) const {

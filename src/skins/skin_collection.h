@@ -67,8 +67,6 @@ private:
 
     const PlayerSkinSet* NextSkinOf(const UnlockMap& map) const;
     const PlayerSkinSet* Find(int skinId) const;
-    int ReadSelectedId(int firstId) const;
-    UnlockMap ReadUnlockMap() const;
 
     std::string _unlockStatePrefsKey;
     std::string _selectedIndexPrefsKey;

@@ -1,6 +1,7 @@
 #include "stage/cage.h"
 
 #include "foundation/haptic_active_manager.h"
+#include "foundation/sound_active_manager.h"
 #include "platform/physics/colliders.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
@@ -35,6 +36,7 @@ void Cage::Open() {
     }
     _isAlreadyOpen = true;
     if (HapticActiveManager* haptics = HapticActiveManager::Singleton.Get()) haptics->Impact();
+    SoundActiveManager::PlayEffect(SoundEffect::CageOpen);
     StartCoroutine(_FadeOut(0.4f));
     if (OnOpen.HasHandlers()) Invoke(&Cage::_OnOpen, 0.0f);
 }

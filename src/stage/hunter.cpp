@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/haptic_active_manager.h"
+#include "foundation/sound_active_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
@@ -116,6 +117,7 @@ void Hunter::FixedUpdate() {
     if (!_transform) return;
     if (Animal* animal = Look()) {
         Ref<Animal> seen(*animal);
+        SoundActiveManager::PlayEffect(SoundEffect::Catch);
         OnCatchAnimal.Raise(*animal);
         // A listener may have destroyed it on the spot.
         if (Animal* still = seen.Get()) PutIn(*still);

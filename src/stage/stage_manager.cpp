@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/sound_active_manager.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/transform.h"
@@ -73,7 +74,10 @@ void StageManager::Awake() {
 
     if (PlayerController* player = _player.Get()) {
         player->OnEmptyAnimal += [self]() {
-            if (StageManager* stage = self.Get()) stage->OnFailure.Raise();
+            StageManager* stage = self.Get();
+            if (!stage) return;
+            SoundActiveManager::PlayEffect(SoundEffect::Loss);
+            stage->OnFailure.Raise();
         };
         player->OnRemoveAnimal += [self](Transform& removed) {
             if (StageManager* stage = self.Get()) stage->_lastRemover = PoseOf(removed);
@@ -87,6 +91,7 @@ void StageManager::HandleGoal() {
     if (PlayerController* player = _player.Get()) player->SetLockState(true);
     Goal* goal = _goal.Get();
     RestartCoroutine(_goalRunCor, GoalRun(kGoalRunDuration, Ref<TreasureChest>(goal ? goal->GetTreasureChest() : nullptr)));
+    SoundActiveManager::PlayEffect(SoundEffect::Win);
     OnGoal.Raise();
 }
 

@@ -1,6 +1,7 @@
 #include "stage/treasure_chest.h"
 
 #include "foundation/haptic_active_manager.h"
+#include "foundation/sound_active_manager.h"
 #include "platform/render/animator.h"
 #include "platform/render/particle_effect.h"
 #include "stage/coin_add_effect_manager.h"
@@ -13,6 +14,7 @@ HERD_COMPONENT(TreasureChest) {
 }
 
 void TreasureChest::Attack() {
+    SoundActiveManager::PlayEffect(SoundEffect::ChestStrike);
     if (Animator* animator = _animator.Get()) {
         animator->SetSpeed(1.0f);
         animator->Play("Attack", 1, 0.0f);

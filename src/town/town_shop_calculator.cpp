@@ -22,10 +22,7 @@ int TownShopCalculator::CalcNeedCoin() const { return ForDebug ? 1 : CalcNeedCoi
 int TownShopCalculator::CalcNeedCoin(int level) const { return SaturateToInt(int64_t{level} * CoinRate); }
 
 bool TownShopCalculator::CanBuy() const {
-    // The wallet stores every change at once, so without one the stored total is the same.
-    const TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get();
-    const int coins = wallet ? wallet->Coin.Value() : TotalCoin::Value();
-    return coins >= CalcNeedCoin() && RoomLevel::Value() < ItemCount();
+    return TotalCoinObserver::Coins() >= CalcNeedCoin() && RoomLevel::Value() < ItemCount();
 }
 
 bool TownShopCalculator::IsCompleted() const { return RoomLevel::Value() >= ItemCount(); }

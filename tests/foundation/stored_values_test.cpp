@@ -115,6 +115,7 @@ void PrintTo(const StoredRangeCase& c, std::ostream* os) { *os << c.name; }
 
 int DogsSaved() { return SavedAnimalCount::GetValue(AnimalType::Dog); }
 int SoundOn() { return SoundActive::Value() ? 1 : 0; }
+int VibrationOn() { return VibrationActive::Value() ? 1 : 0; }
 
 class StoredRangeTest : public StoredValuesTest, public ::testing::WithParamInterface<StoredRangeCase> {};
 
@@ -144,8 +145,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoredRangeCase{"SavedAnimalsNegative", "SavedAnimalCount_2", -1, &DogsSaved, 0,
                         "settings store \"SavedAnimalCount_2\": value -1 is outside 0..1000000000; using 0"},
         StoredRangeCase{"SwitchPast32Bits", "SoundActive", 4294967297, &SoundOn, 0,
-                        "settings store \"SoundActive\": value 4294967297 is outside -2147483648..2147483647; "
-                        "using 2147483647"}),
+                        "settings store \"SoundActive\": 4294967297 is neither 0 nor 1; read as off"},
+        StoredRangeCase{"SwitchTwo", "VibrationActive", 2, &VibrationOn, 0,
+                        "settings store \"VibrationActive\": 2 is neither 0 nor 1; read as off"}),
     [](const ::testing::TestParamInfo<StoredRangeCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StoredValuesTest, ASavedAnimalCounterAtItsTopStaysThere) {

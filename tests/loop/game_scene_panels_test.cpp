@@ -23,22 +23,13 @@
 namespace herd::testing {
 namespace {
 
-class GameScenePanelsTest : public WorldTest {
+class GameScenePanelsTest : public GameDataTest {
 protected:
-    GameScenePanelsTest() : previousRoot_(Resources::Global().RootDirectory()) {
-        Resources::SetRoot(std::string(HERD_SOURCE_DIR) + "/data");
-        Art::SetDirectory(std::string(HERD_SOURCE_DIR) + "/data/art");
-        auto client = std::make_shared<FakeRemoteConfigClient>([](std::function<void()>) {});
-        client->HoldOperations(true);
-        RemoteConfigDataStore::SetClient(client);
+    GameScenePanelsTest() {
         BuildGameScene(world_);
         RunFrames(2);  // the stage loop builds stage 1 and hides the panels
         drag_ = world_.FindObjectOfType<DragHandler>();
         if (drag_) drag_->OnTouchStart().Subscribe([this](const glm::vec3&) { ++dragStarts_; });
-    }
-    ~GameScenePanelsTest() override {
-        RemoteConfigDataStore::SetClient(nullptr);
-        Resources::SetRoot(previousRoot_);
     }
 
     GameObject* Named(const char* name) {
@@ -65,7 +56,6 @@ protected:
         RunFrames(1);
     }
 
-    std::string previousRoot_;
     DragHandler* drag_ = nullptr;
     int dragStarts_ = 0;
 };

@@ -49,21 +49,9 @@ AutoplayRoute StageRoute(int stageId) {
     return route.value_or(AutoplayRoute{});
 }
 
-class StagesAutoplayTest : public WorldTest {
+class StagesAutoplayTest : public GameDataTest {
 protected:
-    StagesAutoplayTest() : previousRoot_(Resources::Global().RootDirectory()) {
-        Resources::SetRoot(std::string(HERD_SOURCE_DIR) + "/data");
-        Art::SetDirectory(std::string(HERD_SOURCE_DIR) + "/data/art");
-        auto client = std::make_shared<FakeRemoteConfigClient>([](std::function<void()>) {});
-        // The fetch never lands: the compiled-in stage list and settings stay in force.
-        client->HoldOperations(true);
-        RemoteConfigDataStore::SetClient(client);
-        world_.RegisterScene("GameScene", BuildGameScene);
-    }
-    ~StagesAutoplayTest() override {
-        RemoteConfigDataStore::SetClient(nullptr);
-        Resources::SetRoot(previousRoot_);
-    }
+    StagesAutoplayTest() { world_.RegisterScene("GameScene", BuildGameScene); }
 
     // Plays the levels through the stage loop of a fresh game scene, on the virtual clock;
     // with no last level, on to the end of the stage list (at most kStageCount levels).
@@ -84,8 +72,6 @@ protected:
         EXPECT_EQ(autopilot.Tally().played, static_cast<int>(results.size()));
         return results;
     }
-
-    std::string previousRoot_;
 };
 
 // The preview scene as the app registers it: the game scene with the preview laid over it.

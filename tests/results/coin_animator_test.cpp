@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "foundation/sound_active_manager.h"
+#include "platform/services/sound.h"
 #include "results/diamond_animator.h"
 #include "support/results_fixture.h"
 
@@ -15,12 +17,16 @@ using testing::ResultPanelTest;
 class CoinAnimatorTest : public ResultPanelTest {
 protected:
     void SetUp() override {
+        Make("Sound").AddComponent<SoundActiveManager>();
+        SoundOutput::SetCurrent(&sounds_);
         BuildPanel(100);
         wallet_->Coin.Subscribe([this](const int& coins) { steps_.push_back(coins); });
         animator_->_animEndSbj = [this] { ends_.push_back(WalletCoins()); };
     }
+    void TearDown() override { SoundOutput::SetCurrent(nullptr); }
     std::vector<int> steps_;
     std::vector<int> ends_;  // the wallet when each end callback ran
+    RecordingSoundOutput sounds_;
 };
 
 TEST_F(CoinAnimatorTest, ThirtyCoinsInThreeGroupsCountTheWalletUpToTheEnd) {
@@ -33,6 +39,7 @@ TEST_F(CoinAnimatorTest, ThirtyCoinsInThreeGroupsCountTheWalletUpToTheEnd) {
     RunSeconds(0.2f);  // the last group left 0.08 s after the first
     EXPECT_EQ(steps_, (std::vector<int>{100, 105, 155, 205, 250}));
     EXPECT_EQ(ends_, (std::vector<int>{250}));
+    EXPECT_EQ(sounds_.Started(SoundEffect::Coin), 4u) << "one chime per count";
     EXPECT_EQ(animator_->CoinsInFlight(), 0);
     for (const Ref<RectTransform>& coin : animator_->Coins) EXPECT_FALSE(coin->GetGameObject().ActiveSelf());
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "skins/skin_get_panel.h"
 #include "support/ad_fixture.h"
+#include "support/panel_parts.h"
 #include "ui/drag_handler.h"
 
 namespace herd {
@@ -58,24 +59,12 @@ protected:
         panel_ = root_->GetComponentInChildren<SkinGetPanel>();
         RunFrames(1);
     }
-    GameObject& Find(const std::string& name) const { return *Search(*root_, name); }
-    static GameObject* Search(GameObject& object, const std::string& name) {
-        if (object.Name() == name) return &object;
-        for (size_t i = 0; i < object.ChildCount(); ++i) {
-            if (GameObject* found = Search(object.Child(i), name)) return found;
-        }
-        return nullptr;
-    }
+    GameObject& Find(const std::string& name) const { return *testing::FindDescendant(*root_, name); }
     bool Shown(const std::string& name) const { return Find(name).ActiveSelf(); }
     std::string RateText() const { return Find("rate").GetComponent<Text>()->GetText(); }
     float Fill() const { return Find("fill").GetComponent<Image>()->FillAmount(); }
     void Click(const std::string& name) { ClickAt(Find(name).GetComponent<RectTransform>()->ScreenRect().Center()); }
-    void ClickAt(glm::vec2 at) {
-        world_.GetInput().InjectDown(at);
-        RunFrames(1);
-        world_.GetInput().InjectUp(at);
-        RunFrames(1);
-    }
+    void ClickAt(glm::vec2 at) { testing::ClickAt(world_, at); }
     // Runs frame by frame for `seconds` and notes the game time (in frames of 1/60 s)
     // at which each of the panel's parts first showed, in the order they did.
     std::vector<std::pair<std::string, int>> Course(float seconds) {

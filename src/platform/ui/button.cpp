@@ -1,6 +1,11 @@
 #include "platform/ui/button.h"
 
 namespace herd {
+namespace {
+std::function<void()> clickFeedback;
+}  // namespace
+
+void Button::SetClickFeedback(std::function<void()> feedback) { clickFeedback = std::move(feedback); }
 
 void Button::SetInteractable(bool interactable) {
     interactable_ = interactable;
@@ -19,7 +24,9 @@ void Button::OnPointerDown(const PointerData&) {
 void Button::OnPointerUp(const PointerData&) { held_ = false; }
 
 void Button::OnPointerClick(const PointerData&) {
-    if (interactable_ && IsActiveAndEnabled()) OnClick.Raise();
+    if (!interactable_ || !IsActiveAndEnabled()) return;
+    if (clickFeedback) clickFeedback();
+    OnClick.Raise();
 }
 
 void Button::OnPointerEnter(const PointerData&) { over_ = true; }

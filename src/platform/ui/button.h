@@ -3,6 +3,8 @@
 // button while it is interactable. Its graphic (on the same object) is drawn with the
 // button's look: pressed while held with the pointer over it, disabled while not
 // interactable.
+#include <functional>
+
 #include "platform/core/component.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/event.h"
@@ -16,6 +18,10 @@ public:
     Button() = default;
 
     Event<> OnClick;
+
+    // Called on every click of every button before its OnClick, for the press sound; one
+    // function for the whole game, empty for none.
+    static void SetClickFeedback(std::function<void()> feedback);
 
     bool Interactable() const { return interactable_; }
     void SetInteractable(bool interactable);
