@@ -101,7 +101,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeJoints;
 
     std::vector<TouchingPair> touching;  // after the last step, sorted
-    std::vector<TouchingPair> found;     // scratch of the step being collected
+    std::vector<TouchingPair> found;     // the step's, as they are found
     std::vector<ContactEvent> events;
     uint64_t steps = 0;
 
@@ -170,6 +170,13 @@ struct PhysicsWorld::Impl {
     void RemoveJointFromWorld(JointRecord& j);
     void FreeJoint(uint32_t slot);
 
+    // The trigger pairs of the step are decided by our own exact tests as the step meets
+    // them; they join `found`, which the step empties before.
+    void DecideTriggersHere();
+    // Adds the touching pair of the two colliders to `found`.
+    void Found(uint32_t collider0, uint32_t collider1);
+    // The pairs touching after the step, from the engine's contact points and the trigger
+    // pairs found, and the events of what changed.
     void CollectContacts();
 };
 
