@@ -112,12 +112,17 @@ struct PhysicsWorld::Impl {
     // its place and the origin in its own frame. A shape holding the origin is left out,
     // as no ray from there hits it.
     struct RayCandidate {
-        btVector3 lo;
+        btVector3 lo;  // the bounds, less the origin
         btVector3 hi;
         btTransform transform;
         btVector3 origin;  // in the shape's frame
         uint32_t slot;     // the collider
+        bool trigger;
+        btScalar rise;  // how far above or below the origin the bounds begin; 0 across its height
     };
+    // Those across the origin's height first, then the others by their rise: a ray that
+    // climbs or falls less than that over its length cannot reach them, and a level ray
+    // (a hunter's sight) meets only the first.
     struct RayCandidates {
         btVector3 origin{0, 0, 0};
         btScalar reach = -1;
