@@ -32,6 +32,8 @@ struct ColliderRecord {
     float radius = 0.0f;
     float halfSegment = 0.0f;  // capsule: half the length between the cap centres
     std::unique_ptr<btCollisionShape> shape;
+    // The shape's share of a pair's contact breaking threshold, as the engine works it out.
+    btScalar breaking = 0;
     // The collider's own object when it has no body, or when it is a trigger volume on a
     // body (it then follows the body). Solid colliders of a body live in its compound.
     std::unique_ptr<btCollisionObject> object;

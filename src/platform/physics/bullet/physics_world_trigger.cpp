@@ -156,6 +156,12 @@ int Parts(const PhysicsWorld::Impl& w, const btCollisionObject& object, Part* pa
     return count;
 }
 
+btScalar BreakingThreshold(const PhysicsWorld::Impl& w, const btCollisionObject& object) {
+    if (object.getUserIndex2() == kColliderObject)
+        return w.colliders[static_cast<uint32_t>(object.getUserIndex())].breaking;
+    return object.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+}
+
 bool IsTrigger(const PhysicsWorld::Impl& w, const btCollisionObject& object) {
     return object.getUserIndex2() == kColliderObject &&
            w.colliders[static_cast<uint32_t>(object.getUserIndex())].desc.trigger;
@@ -188,9 +194,7 @@ bool DecideTriggerPair(PhysicsWorld::Impl& w, btBroadphasePair& pair, btCollisio
     const bool relative =
         (dispatcher.getDispatcherFlags() & btCollisionDispatcher::CD_USE_RELATIVE_CONTACT_BREAKING_THRESHOLD) != 0;
     const btScalar breaking =
-        relative ? std::min(o0->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold),
-                            o1->getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold))
-                 : gContactBreakingThreshold;
+        relative ? std::min(BreakingThreshold(w, *o0), BreakingThreshold(w, *o1)) : gContactBreakingThreshold;
     const btScalar threshold = std::min(breaking, btScalar(PhysicsWorld::kTouchDistance));
     for (int i = 0; i < count0; ++i) {
         for (int j = 0; j < count1; ++j) {
