@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <typeinfo>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -98,9 +99,10 @@ ScenePhysics& ScenePhysics::For(World& world) {
 }
 
 ScenePhysics* ScenePhysics::Find(const World& world) {
-    // Every ray cast asks: the world's installed physics first, one cast instead of a
-    // walk through its services.
-    if (auto* installed = dynamic_cast<ScenePhysics*>(world.Physics())) return installed;
+    // Every ray cast asks: the world's installed physics first, one comparison of types
+    // (this class is final) instead of a walk through its services.
+    PhysicsSystem* installed = world.Physics();
+    if (installed && typeid(*installed) == typeid(ScenePhysics)) return static_cast<ScenePhysics*>(installed);
     return world.FindService<ScenePhysics>();
 }
 

@@ -51,6 +51,7 @@ PhysicsWorld::Impl::Impl() {
     filter.world = this;
     world.getPairCache()->setOverlapFilterCallback(&filter);
     gContactAddedCallback = &OnContactAdded;
+    DecideTriggersHere();
     touching.reserve(256);
     found.reserve(256);
     events.reserve(256);
@@ -115,6 +116,7 @@ void PhysicsWorld::Step(float dt) {
     // (they never sleep), those posed since included.
     for (uint32_t slot : w.posedBodies) w.bodies[slot].posed = false;
     w.posedBodies.clear();
+    w.found.clear();
     // Zero sub-steps: exactly one step of dt, no interpolation state carried over.
     w.world.stepSimulation(dt, 0, dt);
     ++w.steps;

@@ -130,6 +130,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& c) {
             break;
         }
     }
+    c.breaking = c.shape->getContactBreakingThreshold(gContactBreakingThreshold);
 }
 
 btTransform PhysicsWorld::Impl::LocalTransform(const ColliderRecord& c) const {

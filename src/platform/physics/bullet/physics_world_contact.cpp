@@ -77,8 +77,18 @@ bool OnContactAdded(btManifoldPoint& point, const btCollisionObjectWrapper* obje
     return true;
 }
 
+void PhysicsWorld::Impl::Found(uint32_t collider0, uint32_t collider1) {
+    TouchingPair pair{IdOf(collider0), IdOf(collider1),
+                      colliders[collider0].desc.trigger || colliders[collider1].desc.trigger,
+                      colliders[collider0].desc.user, colliders[collider1].desc.user};
+    if (pair.b < pair.a) {
+        std::swap(pair.a, pair.b);
+        std::swap(pair.userA, pair.userB);
+    }
+    found.push_back(pair);
+}
+
 void PhysicsWorld::Impl::CollectContacts() {
-    found.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -92,13 +102,7 @@ void PhysicsWorld::Impl::CollectContacts() {
             if (c0 == 0 || c1 == 0 || (c0 == last0 && c1 == last1)) continue;
             last0 = c0;
             last1 = c1;
-            TouchingPair pair{IdOf(c0), IdOf(c1), colliders[c0].desc.trigger || colliders[c1].desc.trigger,
-                              colliders[c0].desc.user, colliders[c1].desc.user};
-            if (pair.b < pair.a) {
-                std::swap(pair.a, pair.b);
-                std::swap(pair.userA, pair.userB);
-            }
-            found.push_back(pair);
+            Found(c0, c1);
         }
     }
     std::sort(found.begin(), found.end(), Before);

@@ -2,6 +2,7 @@
 // is both faster and more precise than the engine's iterative convex casts. Candidates
 // are the objects whose bounds reach into the cube the ray can sweep, found through the
 // broadphase; a fan of rays from one origin gathers them once.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -99,17 +100,17 @@ bool RayCapsule(const btVector3& o, const btVector3& d, btScalar radius, btScala
     return hit;
 }
 
-// The slab test with the near and far planes picked by the direction's signs beforehand:
-// no branches, as it runs for every nearby object and every ray.
-bool RayMeetsBounds(const btVector3& origin, const btVector3& inverse, const bool negative[3],
-                    const btVector3& lo, const btVector3& hi, btScalar maxT) {
+// The slab test on bounds taken relative to the ray's origin: no branches, as it runs for
+// every nearby object and every ray. Either end of a slab gives the nearer crossing as the
+// direction's sign says, which the smaller of the two products picks.
+bool RayMeetsBounds(const btVector3& inverse, const btVector3& lo, const btVector3& hi, btScalar maxT) {
     btScalar entry = 0;
     btScalar exit = maxT;
     for (int i = 0; i < 3; ++i) {
-        const btScalar nearPlane = negative[i] ? hi[i] : lo[i];
-        const btScalar farPlane = negative[i] ? lo[i] : hi[i];
-        entry = std::max(entry, (nearPlane - origin[i]) * inverse[i]);
-        exit = std::min(exit, (farPlane - origin[i]) * inverse[i]);
+        const btScalar a = lo[i] * inverse[i];
+        const btScalar b = hi[i] * inverse[i];
+        entry = std::max(entry, std::min(a, b));
+        exit = std::min(exit, std::max(a, b));
     }
     return entry <= exit;
 }
@@ -120,18 +121,16 @@ public:
     RayGather(const PhysicsWorld::Impl& w, const btVector3& origin, const btVector3& direction, btScalar maxT,
               const TriggerQuery& triggers, std::span<RayHit> hits)
         : w_(w), origin_(origin), direction_(direction), maxT_(maxT), triggers_(triggers), hits_(hits) {
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 3; ++i)
             inverse_[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
-            negative_[i] = inverse_[i] < 0;
-        }
     }
 
     size_t Count() const { return count_; }
 
     void Visit(const PhysicsWorld::Impl::RayCandidate& candidate) {
-        if (!RayMeetsBounds(origin_, inverse_, negative_, candidate.lo, candidate.hi, maxT_)) return;
+        if (candidate.trigger && !triggers_.Any()) return;
+        if (!RayMeetsBounds(inverse_, candidate.lo, candidate.hi, maxT_)) return;
         const ColliderRecord& c = w_.colliders[candidate.slot];
-        if (c.desc.trigger && !triggers_.Any()) return;
         const btTransform& shapeTransform = candidate.transform;
         const btVector3& o = candidate.origin;
         const btVector3 d = shapeTransform.getBasis().transpose() * direction_;
@@ -178,7 +177,6 @@ private:
     btVector3 origin_;
     btVector3 direction_;
     btVector3 inverse_;
-    bool negative_[3];
     btScalar maxT_;
     const TriggerQuery& triggers_;
     std::span<RayHit> hits_;
@@ -214,8 +212,10 @@ void AddCandidate(PhysicsWorld::Impl& w, const btVector3& origin, const btVector
     c.shape->getAabb(transform, shapeLo, shapeHi);
     shapeLo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad);
     shapeHi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad);
-    if (TestAabbAgainstAabb2(lo, hi, shapeLo, shapeHi))
-        w.rayCandidates.objects.push_back({shapeLo, shapeHi, transform, local, slot});
+    if (!TestAabbAgainstAabb2(lo, hi, shapeLo, shapeHi)) return;
+    const btScalar rise = std::max({shapeLo.y() - origin.y(), origin.y() - shapeHi.y(), btScalar(0)});
+    w.rayCandidates.objects.push_back(
+        {shapeLo - origin, shapeHi - origin, transform, local, slot, c.desc.trigger, rise});
 }
 
 // Shapes whose bounds meet the cube of half size `reach` about the origin: everything a
@@ -265,6 +265,10 @@ const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Im
             }
         }
     }
+    std::sort(cache.objects.begin(), cache.objects.end(),
+              [](const PhysicsWorld::Impl::RayCandidate& x, const PhysicsWorld::Impl::RayCandidate& y) {
+                  return x.rise < y.rise;
+              });
     return cache.objects;
 }
 
@@ -280,8 +284,13 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
     if (hits.empty() || !(maxDistance > 0)) return 0;
     const btScalar maxT = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin);
-    RayGather gather(w, from, ToBt(direction / length), maxT, triggers, hits);
-    for (const PhysicsWorld::Impl::RayCandidate& candidate : Candidates(w, from, maxT)) gather.Visit(candidate);
+    const btVector3 unit = ToBt(direction / length);
+    RayGather gather(w, from, unit, maxT, triggers, hits);
+    const btScalar climb = maxT * std::fabs(unit.y());
+    for (const PhysicsWorld::Impl::RayCandidate& candidate : Candidates(w, from, maxT)) {
+        if (candidate.rise > climb) break;
+        gather.Visit(candidate);
+    }
     return gather.Count();
 }
 

@@ -32,6 +32,8 @@ struct ColliderRecord {
     float radius = 0.0f;
     float halfSegment = 0.0f;  // capsule: half the length between the cap centres
     std::unique_ptr<btCollisionShape> shape;
+    // The shape's share of a pair's contact breaking threshold, as the engine works it out.
+    btScalar breaking = 0;
     // The collider's own object when it has no body, or when it is a trigger volume on a
     // body (it then follows the body). Solid colliders of a body live in its compound.
     std::unique_ptr<btCollisionObject> object;
@@ -101,7 +103,7 @@ struct PhysicsWorld::Impl {
     std::vector<uint32_t> freeJoints;
 
     std::vector<TouchingPair> touching;  // after the last step, sorted
-    std::vector<TouchingPair> found;     // scratch of the step being collected
+    std::vector<TouchingPair> found;     // the step's, as they are found
     std::vector<ContactEvent> events;
     uint64_t steps = 0;
 
@@ -112,12 +114,17 @@ struct PhysicsWorld::Impl {
     // its place and the origin in its own frame. A shape holding the origin is left out,
     // as no ray from there hits it.
     struct RayCandidate {
-        btVector3 lo;
+        btVector3 lo;  // the bounds, less the origin
         btVector3 hi;
         btTransform transform;
         btVector3 origin;  // in the shape's frame
         uint32_t slot;     // the collider
+        bool trigger;
+        btScalar rise;  // how far above or below the origin the bounds begin; 0 across its height
     };
+    // Those across the origin's height first, then the others by their rise: a ray that
+    // climbs or falls less than that over its length cannot reach them, and a level ray
+    // (a hunter's sight) meets only the first.
     struct RayCandidates {
         btVector3 origin{0, 0, 0};
         btScalar reach = -1;
@@ -170,6 +177,13 @@ struct PhysicsWorld::Impl {
     void RemoveJointFromWorld(JointRecord& j);
     void FreeJoint(uint32_t slot);
 
+    // The trigger pairs of the step are decided by our own exact tests as the step meets
+    // them; they join `found`, which the step empties before.
+    void DecideTriggersHere();
+    // Adds the touching pair of the two colliders to `found`.
+    void Found(uint32_t collider0, uint32_t collider1);
+    // The pairs touching after the step, from the engine's contact points and the trigger
+    // pairs found, and the events of what changed.
     void CollectContacts();
 };
 
