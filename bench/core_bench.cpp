@@ -27,8 +27,8 @@ void BM_FrameDispatch(benchmark::State& state) {
     world.Frame(1.0f / 60.0f);
     for (auto _ : state) world.Frame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameDispatch)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -48,8 +48,8 @@ void BM_RoutineResume(benchmark::State& state) {
     }
     world.Frame(1.0f / 60.0f);
     for (auto _ : state) world.Frame(1.0f / 60.0f);
-    state.counters["ns_per_resume"] = benchmark::Counter(
-        static_cast<double>(state.iterations() * count), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(state.iterations() * count),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RoutineResume)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

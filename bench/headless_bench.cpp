@@ -32,8 +32,8 @@ struct ChildRun {
 ChildRun RunHerd(std::vector<std::string> args) {
     ChildRun run;
     const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe");
-    const std::filesystem::path data = std::filesystem::temp_directory_path() /
-                                       ("herd-headless-bench-" + std::to_string(getpid()));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("herd-headless-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(data);
     std::filesystem::create_directories(data);
     const std::string out = (data / "stdout.txt").string();

@@ -38,12 +38,14 @@ void BM_HunterLook(benchmark::State& state) {
     // Walls at all distances inside the sight, so rays hit something that is no animal.
     for (int i = 0; i < 8; ++i) {
         GameObject& wall = world.CreateGameObject("Wall");
-        wall.GetTransform().SetPosition({-0.6f + 0.15f * static_cast<float>(i), 0.1f, 0.4f + 0.07f * static_cast<float>(i)});
+        wall.GetTransform().SetPosition(
+            {-0.6f + 0.15f * static_cast<float>(i), 0.1f, 0.4f + 0.07f * static_cast<float>(i)});
         wall.AddComponent<BoxCollider>().size = glm::vec3(0.1f);
     }
     for (int64_t i = 0; i < state.range(0); ++i) {
         GameObject& volume = world.CreateGameObject("CageVolume");
-        volume.GetTransform().SetPosition({0.5f - 0.14f * static_cast<float>(i), 0.1f, 0.3f + 0.08f * static_cast<float>(i)});
+        volume.GetTransform().SetPosition(
+            {0.5f - 0.14f * static_cast<float>(i), 0.1f, 0.3f + 0.08f * static_cast<float>(i)});
         auto& box = volume.AddComponent<BoxCollider>();
         box.size = glm::vec3(0.12f);
         box.isTrigger = true;
@@ -53,8 +55,7 @@ void BM_HunterLook(benchmark::State& state) {
     const long before = gAllocations.load();
     for (auto _ : state) hunter.FixedUpdate();
     const long allocations = gAllocations.load() - before;
-    state.counters["allocs_per_look"] =
-        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_look"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     state.counters["rays"] = 46;
 }
 BENCHMARK(BM_HunterLook)->ArgName("triggers")->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);

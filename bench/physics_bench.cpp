@@ -181,8 +181,8 @@ BENCHMARK(BM_RayOfAFan);
 class GrowthStage {
 public:
     // The floor grows with everything on it, so that things stand as densely at every size.
-    GrowthStage(int hunters, int herd, int statics)
-        : side_(std::sqrt(static_cast<float>(hunters + herd + statics) * 1.5f)) {
+    GrowthStage(int hunters, int herd, int statics) :
+        side_(std::sqrt(static_cast<float>(hunters + herd + statics) * 1.5f)) {
         for (int i = 0; i < statics; ++i) {
             ColliderDesc d = ColliderDesc::Box(glm::vec3(0), glm::vec3(0.5f, 0.4f, 0.5f));
             d.pose.position = Spot(i, statics, 0.2f);

@@ -81,11 +81,12 @@ struct Fixture {
         auto ref = [](const std::string& id) { return Json{{"ref", id}}; };
         Json children = Json::array();
         for (int i = 0; i < 100; ++i) {
-            children.push_back({{"id", "wall" + std::to_string(i)},
-                                {"position", {i % 2 ? 5 : -5, 0.5, i}},
-                                {"scale", {0.5, 1, 1}},
-                                {"components", {{{"type", "Box"},
-                                                 {"fields", {{"size", {1, 1, 1}}, {"color", "#8090A0"}, {"model", "Cube"}}}}}}});
+            children.push_back(
+                {{"id", "wall" + std::to_string(i)},
+                 {"position", {i % 2 ? 5 : -5, 0.5, i}},
+                 {"scale", {0.5, 1, 1}},
+                 {"components",
+                  {{{"type", "Box"}, {"fields", {{"size", {1, 1, 1}}, {"color", "#8090A0"}, {"model", "Cube"}}}}}}});
         }
         Json cages = Json::array();
         for (int i = 0; i < 20; ++i) {
@@ -95,7 +96,8 @@ struct Fixture {
                 {{"id", "cage" + n},
                  {"position", {i % 3 - 1, 0, 2 + i * 4}},
                  {"components", {{{"type", "Cage"}, {"fields", {{"_capturedAnimal", ref("animal" + n)}}}}}},
-                 {"children", {{{"id", "animal" + n}, {"components", {{{"type", "Animal"}, {"fields", {{"_type", "Sheep"}}}}}}}}}});
+                 {"children",
+                  {{{"id", "animal" + n}, {"components", {{{"type", "Animal"}, {"fields", {{"_type", "Sheep"}}}}}}}}}});
         }
         Json hunters = Json::array();
         for (int h = 0; h < 10; ++h) {
@@ -108,14 +110,16 @@ struct Fixture {
                 legs.push_back({{"_posTo", ref(id)}, {"_moveType", "WalkTo"}, {"_duration", 1.5}});
             }
             hunters.push_back(ref("hunter" + n));
-            children.push_back({{"id", "hunter" + n},
-                                {"position", {0, 0, 10 + h * 8}},
-                                {"components", {{{"type", "Hunter"}, {"fields", {{"_moveDatas", legs}, {"_sightAngle", 60}}}}}},
-                                {"children", kids}});
+            children.push_back(
+                {{"id", "hunter" + n},
+                 {"position", {0, 0, 10 + h * 8}},
+                 {"components", {{{"type", "Hunter"}, {"fields", {{"_moveDatas", legs}, {"_sightAngle", 60}}}}}},
+                 {"children", kids}});
         }
-        Json root = {{"id", "stage"},
-                     {"components", {{{"type", "StageManager"}, {"fields", {{"_hunters", hunters}, {"_cages", cages}}}}}},
-                     {"children", children}};
+        Json root = {
+            {"id", "stage"},
+            {"components", {{{"type", "StageManager"}, {"fields", {{"_hunters", hunters}, {"_cages", cages}}}}}},
+            {"children", children}};
         return Json{{"root", root}}.dump();
     }
 
@@ -136,7 +140,8 @@ void BM_ReadTemplate(benchmark::State& state) {
         LoadResult r = f.resources.LoadText(f.text, "bench.json", "Stages/Bench");
         benchmark::DoNotOptimize(r.tmpl);
     }
-    state.counters["objects"] = static_cast<double>(f.resources.LoadText(f.text, "bench.json", "Stages/Bench")->ObjectCount());
+    state.counters["objects"] =
+        static_cast<double>(f.resources.LoadText(f.text, "bench.json", "Stages/Bench")->ObjectCount());
 }
 BENCHMARK(BM_ReadTemplate)->Unit(benchmark::kMicrosecond);
 

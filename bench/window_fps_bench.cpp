@@ -139,8 +139,7 @@ void BM_WindowFps(benchmark::State& state) {
     const int level = levelText ? std::max(1, std::atoi(levelText)) : LargestLevel();
     {
         World world;
-        RemoteConfigDataStore::SetClient(
-            CreateRemoteConfigClient(std::nullopt, &RemoteConfigDataStore::PostToWorld));
+        RemoteConfigDataStore::SetClient(CreateRemoteConfigClient(std::nullopt, &RemoteConfigDataStore::PostToWorld));
         world.RegisterScene("GameScene", &BuildGameScene);
         world.LoadSceneNow("GameScene");
         const glm::ivec2 size = window->DrawableSize();

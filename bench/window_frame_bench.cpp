@@ -88,7 +88,8 @@ void BuildStage(World& world) {
         Drawn(world, "Wall", "Wall", {-4.25f, 0, z + 0.5f}, 0, {0.5f, 0.6f, 1});
         Drawn(world, "Wall", "Wall", {4.25f, 0, z + 0.5f}, 0, {0.5f, 0.6f, 1});
     }
-    const char* animals[] = {"Cat", "Dog", "Sheep", "Cow", "Pig", "Rabbit", "GoatA", "AlpacaB", "Chick", "Chicken", "Duck", "CatB"};
+    const char* animals[] = {"Cat",   "Dog",     "Sheep", "Cow",     "Pig",  "Rabbit",
+                             "GoatA", "AlpacaB", "Chick", "Chicken", "Duck", "CatB"};
     GameObject* leader = nullptr;
     for (int i = 0; i < 12; ++i) {
         MeshRenderer& r = Drawn(world, animals[i], animals[i], {0.6f * std::sin(i * 0.7f), 0, 4.0f - 0.75f * i});

@@ -39,12 +39,14 @@ double PeakMiB(std::vector<std::string> args) {
 }
 
 void BM_WindowMemory(benchmark::State& state) {
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("herd-memory-bench-" + std::to_string(getpid()));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("herd-memory-bench-" + std::to_string(getpid()));
     const std::string png = (data / "last.png").string();
     // At full scale, so the figure does not hang on how busy the machine is (the automatic
     // scale adds the off-screen target, 3.6 MB at 0.7, while it is below 1).
-    std::vector<std::string> game = {HERD_GAME_BINARY, "--scene", "GameScene", "--autoplay", "--levels", "12", "--seed",
-                                     "7", "--frames", "900", "--render-scale", "1", "--data-dir", data.string()};
+    std::vector<std::string> game = {HERD_GAME_BINARY, "--scene",    "GameScene", "--autoplay", "--levels",       "12",
+                                     "--seed",         "7",          "--frames",  "900",        "--render-scale", "1",
+                                     "--data-dir",     data.string()};
     std::vector<std::string> withShot = game;
     withShot.insert(withShot.end(), {"--screenshot", png});
     double bare = 0.0, herd = 0.0, shot = 0.0;

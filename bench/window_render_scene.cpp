@@ -57,7 +57,8 @@ void BM_RenderStageFrame(benchmark::State& state) {
         add("Wall", At(-4.25f, z + 0.5f, 0, {0.5f, 0.6f, 1}));
         add("Wall", At(4.25f, z + 0.5f, 0, {0.5f, 0.6f, 1}));
     }
-    const char* animals[] = {"Cat", "Dog", "Sheep", "Cow", "Pig", "Rabbit", "GoatA", "AlpacaB", "Chick", "Chicken", "Duck", "CatB"};
+    const char* animals[] = {"Cat",   "Dog",     "Sheep", "Cow",     "Pig",  "Rabbit",
+                             "GoatA", "AlpacaB", "Chick", "Chicken", "Duck", "CatB"};
     for (int i = 0; i < 24; ++i) add(animals[i % 12], At(-3.0f + (i % 6), 1.0f + (i / 6) * 1.4f, 10.0f * i), "Run");
     for (int i = 0; i < 8; ++i) add("Cage", At(-3.0f + i, 8.0f, 180.0f));
     for (int i = 0; i < 3; ++i) add("Hunter", At(-2.0f + 2.0f * i, 10.0f, 180.0f), "Walk");
@@ -88,7 +89,8 @@ void BM_RenderStageFrame(benchmark::State& state) {
             list.DrawModel(*p.model, p.world, {}, &pose);
         }
         for (int i = 0; i < 24; ++i) list.DrawBlobShadow(glm::vec3(scene[48 + i].world[3]), 0.5f);
-        for (int i = 0; i < 3; ++i) list.DrawSector({{-2.0f + 2.0f * i, 0, 10}, 180, 70, 3, {1, 0.3f, 0.2f, 0.35f}, 0.5f});
+        for (int i = 0; i < 3; ++i)
+            list.DrawSector({{-2.0f + 2.0f * i, 0, 10}, 180, 70, 3, {1, 0.3f, 0.2f, 0.35f}, 0.5f});
         list.DrawParticles(coins);
         list.DrawParticles(sparkles);
         ui.Clear();

@@ -45,8 +45,8 @@ int main(int argc, char** argv) {
         }
         total += inputs;
         const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%-14s %ld inputs, %ld taken, %ld refused, %.1f s (", Name(reader), inputs, taken,
-                    inputs - taken, elapsed);
+        std::printf("%-14s %ld inputs, %ld taken, %ld refused, %.1f s (", Name(reader), inputs, taken, inputs - taken,
+                    elapsed);
         for (int k = 0; k < kKinds; ++k) {
             std::printf("%s%s %.2f s", k ? ", " : "", JsonMutator::Name(static_cast<JsonMutator::Kind>(k)), seconds[k]);
         }

@@ -12,9 +12,10 @@ class AdUnits {
 public:
     AdUnits() = default;
     // A missing rewarded list becomes an empty one.
-    AdUnits(std::string interstitial, std::optional<std::vector<std::string>> rewards, std::string banner)
-        : _interstitial(std::move(interstitial)), _rewards(rewards ? std::move(*rewards) : std::vector<std::string>{}),
-          _banner(std::move(banner)) {}
+    AdUnits(std::string interstitial, std::optional<std::vector<std::string>> rewards, std::string banner) :
+        _interstitial(std::move(interstitial)),
+        _rewards(rewards ? std::move(*rewards) : std::vector<std::string>{}),
+        _banner(std::move(banner)) {}
 
     const std::string& Interstitial() const { return _interstitial; }
     // Index 0 is the one the game shows.
@@ -24,7 +25,8 @@ public:
     bool HasInterstitial() const { return !_interstitial.empty(); }
     bool HasBanner() const { return !_banner.empty(); }
     bool HasRewared(int index) const {
-        return index >= 0 && static_cast<size_t>(index) < _rewards.size() && !_rewards[static_cast<size_t>(index)].empty();
+        return index >= 0 && static_cast<size_t>(index) < _rewards.size() &&
+               !_rewards[static_cast<size_t>(index)].empty();
     }
     // The id at `index`, or nothing.
     std::optional<std::string> Rewarded(int index) const {

@@ -12,7 +12,8 @@ void InterfaceAdapter::Awake() { RegisterKeepFirst(*this, Singleton, true); }
 void InterfaceAdapter::Start() {
     if (Singleton.Get() != this) return;  // a duplicate on its way out
     IAdManager* manager = AdManager();
-    Log::Info("ad: " + (manager ? manager->GetGameObject().Name() + " (" + manager->Type().name + ")" : std::string("none")));
+    Log::Info("ad: " +
+              (manager ? manager->GetGameObject().Name() + " (" + manager->Type().name + ")" : std::string("none")));
 }
 
 IAdManager* InterfaceAdapter::AdManager() {

@@ -62,18 +62,17 @@ void MediationAdManager::_ShowInterstitial() { Sdk().ShowInterstitial(Interstiti
 void MediationAdManager::_LoadInterstitial() { Sdk().LoadInterstitial(InterstitialAdUnitId()); }
 
 void MediationAdManager::_InitializeInterstitialAds() {
-    Sdk().OnInterstitialLoaded.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit) {
-        m.OnInterstitialLoadedEvent(unit, {});
-    }));
+    Sdk().OnInterstitialLoaded.Add(WhileAlive(
+        *this, [](MediationAdManager& m, const std::string& unit) { m.OnInterstitialLoadedEvent(unit, {}); }));
     Sdk().OnInterstitialLoadFailed.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit, int code) {
         m.OnInterstitialFailedEvent(unit, code);
     }));
-    Sdk().OnInterstitialDisplayFailed.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit, int code) {
-        m.OnInterstitialFailedToDisplayEvent(unit, code);
-    }));
-    Sdk().OnInterstitialHidden.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit) {
-        m.OnInterstitialDismissedEvent(unit, {});
-    }));
+    Sdk().OnInterstitialDisplayFailed.Add(
+        WhileAlive(*this, [](MediationAdManager& m, const std::string& unit, int code) {
+            m.OnInterstitialFailedToDisplayEvent(unit, code);
+        }));
+    Sdk().OnInterstitialHidden.Add(WhileAlive(
+        *this, [](MediationAdManager& m, const std::string& unit) { m.OnInterstitialDismissedEvent(unit, {}); }));
 }
 
 void MediationAdManager::AddOnInterstitialLoadedEventListener(AdEventListener listener) {
@@ -94,24 +93,20 @@ void MediationAdManager::AddOnInterstitialDismissedEventListener(AdEventListener
 
 void MediationAdManager::_InitializeRewardedAds() {
     AdMediation& sdk = Sdk();
-    sdk.OnRewardedLoaded.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit) {
-        m.OnRewardedAdLoadedEvent(unit, {});
-    }));
+    sdk.OnRewardedLoaded.Add(
+        WhileAlive(*this, [](MediationAdManager& m, const std::string& unit) { m.OnRewardedAdLoadedEvent(unit, {}); }));
     sdk.OnRewardedLoadFailed.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit, int code) {
         m.OnRewardedAdFailedEvent(unit, code);
     }));
     sdk.OnRewardedDisplayFailed.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit, int code) {
         m.OnRewardedAdFailedToDisplayEvent(unit, code);
     }));
-    sdk.OnRewardedDisplayed.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit) {
-        m.OnRewardedAdDisplayedEvent(unit, {});
-    }));
-    sdk.OnRewardedClicked.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit) {
-        m.OnRewardedAdClickedEvent(unit, {});
-    }));
-    sdk.OnRewardedHidden.Add(WhileAlive(*this, [](MediationAdManager& m, const std::string& unit) {
-        m.OnRewardedAdDismissedEvent(unit, {});
-    }));
+    sdk.OnRewardedDisplayed.Add(WhileAlive(
+        *this, [](MediationAdManager& m, const std::string& unit) { m.OnRewardedAdDisplayedEvent(unit, {}); }));
+    sdk.OnRewardedClicked.Add(WhileAlive(
+        *this, [](MediationAdManager& m, const std::string& unit) { m.OnRewardedAdClickedEvent(unit, {}); }));
+    sdk.OnRewardedHidden.Add(WhileAlive(
+        *this, [](MediationAdManager& m, const std::string& unit) { m.OnRewardedAdDismissedEvent(unit, {}); }));
     sdk.OnRewardedReceivedReward.Add(
         WhileAlive(*this, [](MediationAdManager& m, const std::string& unit, const AdReward& reward) {
             m.OnRewardedAdReceivedRewardEvent(unit, reward);
@@ -143,7 +138,8 @@ int MediationAdManager::RewardedIndexOf(const std::string& unit) const {
     return it == ids.end() ? -1 : static_cast<int>(it - ids.begin());
 }
 
-std::function<void(const std::string&)> MediationAdManager::ForRewardedIndex(AdEventListener listener, int index) const {
+std::function<void(const std::string&)> MediationAdManager::ForRewardedIndex(AdEventListener listener,
+                                                                             int index) const {
     return [self = Ref<MediationAdManager>(*this), listener, index](const std::string& unit) {
         if (MediationAdManager* m = self.Get(); m && m->RewardedIndexOf(unit) == index) listener(unit, index);
     };

@@ -81,9 +81,9 @@ int RunApplication(const CommandLine& cl) {
     Resources::SetRoot(cl.resourceRoot.empty() ? std::string(HERD_DATA_DEFAULT) : cl.resourceRoot);
 
     World world;
-    RemoteConfigDataStore::SetClient(CreateRemoteConfigClient(
-        cl.remoteConfig.empty() ? std::nullopt : std::optional<std::string>(cl.remoteConfig),
-        &RemoteConfigDataStore::PostToWorld));
+    RemoteConfigDataStore::SetClient(
+        CreateRemoteConfigClient(cl.remoteConfig.empty() ? std::nullopt : std::optional<std::string>(cl.remoteConfig),
+                                 &RemoteConfigDataStore::PostToWorld));
     const std::unique_ptr<QueuedAnalytics> analytics = OpenAnalytics(cl, dir);
     EventAnalytics::SetCurrent(analytics.get());
     ProgressionAnalytics::SetCurrent(analytics.get());

@@ -38,8 +38,8 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
         // From the stored level on to the end of the stage list.
         const int cleared = ClearedLevel::Value();
         if (cleared == INT_MAX) {
-            Log::Warning("autoplay: stored ClearedLevel " + std::to_string(cleared) + " has no next level; playing level " +
-                         std::to_string(cleared));
+            Log::Warning("autoplay: stored ClearedLevel " + std::to_string(cleared) +
+                         " has no next level; playing level " + std::to_string(cleared));
         }
         settings.firstLevel = cleared < INT_MAX ? cleared + 1 : cleared;
         settings.lastLevel = std::nullopt;
@@ -90,11 +90,13 @@ int RunAutoplayHeadless(const CommandLine& cl, World& world) {
         world.Frame(kFrame);
     }
     if (!session.Done()) std::printf("autoplay: stopped before the last level\n");
-    if (const NetworkConnectionManager* network = NetworkConnectionManager::Singleton.Get(); network && network->IsPaused()) {
-        std::printf("autoplay: no network: the not-connected overlay is up, game time is frozen at %.2f s "
-                    "(time scale %g), %d %s cleared\n",
-                    world.Time().time, static_cast<double>(world.Time().timeScale), session.Cleared(),
-                    session.Cleared() == 1 ? "level" : "levels");
+    if (const NetworkConnectionManager* network = NetworkConnectionManager::Singleton.Get();
+        network && network->IsPaused()) {
+        std::printf(
+            "autoplay: no network: the not-connected overlay is up, game time is frozen at %.2f s "
+            "(time scale %g), %d %s cleared\n",
+            world.Time().time, static_cast<double>(world.Time().timeScale), session.Cleared(),
+            session.Cleared() == 1 ? "level" : "levels");
     }
     session.PrintSummary();
     world.Quit();

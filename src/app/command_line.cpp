@@ -192,7 +192,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             if (colon == std::string_view::npos || !ParseNumber(text.substr(0, colon), frame) ||
                 !ParsePair(text.substr(colon + 1), ',', x, y) || frame < 0 || x < 0 || y < 0 || x > 16384 ||
                 y > 16384) {
-                error = std::string("herd: --click wants FRAME:X,Y with FRAME, X and Y from 0 (X, Y at most 16384), not '") +
+                error = std::string(
+                            "herd: --click wants FRAME:X,Y with FRAME, X and Y from 0 (X, Y at most 16384), not '") +
                         v + "'";
                 return std::nullopt;
             }

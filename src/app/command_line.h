@@ -21,7 +21,7 @@ struct ScriptedClick {
 struct CommandLine {
     bool help = false;
     bool headless = false;
-    long frames = -1;  // -1: until quit
+    long frames = -1;          // -1: until quit
     std::string dataDir;       // settings store and log; empty: the default directory
     std::string remoteConfig;  // address of the remote configuration; empty: none
     std::string analytics;     // the analytics collector's address; empty: none (events go to a file)

@@ -26,9 +26,10 @@ void BuildSceneFromTemplate(World& world, const std::string& path) {
 }
 
 void RegisterScenes(World& world) {
-    for (const char* name : {"LoadingScene", "GameScene", "AdShowcaseRewarded", "AdShowcaseInterstitial",
-                             "RunnerSceneForAd"}) {
-        world.RegisterScene(name, [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
+    for (const char* name :
+         {"LoadingScene", "GameScene", "AdShowcaseRewarded", "AdShowcaseInterstitial", "RunnerSceneForAd"}) {
+        world.RegisterScene(name,
+                            [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
     }
     // The game scene with one showing of its skin get panel laid over it: the free skin,
     // or the skin for a rewarded ad.

@@ -38,21 +38,11 @@ constexpr float kScriptedFrame = 1.0f / 60.0f;
 void Deliver(const WindowEvent& e, World& world) {
     Input& input = world.GetInput();
     switch (e.type) {
-        case WindowEventType::Pointer:
-            input.Inject(e.pointer);
-            break;
-        case WindowEventType::Resized:
-            input.SetScreenSize(e.size.x, e.size.y);
-            break;
-        case WindowEventType::Pause:
-            world.SetApplicationPaused(true);
-            break;
-        case WindowEventType::Resume:
-            world.SetApplicationPaused(false);
-            break;
-        case WindowEventType::Quit:
-            world.Quit();
-            break;
+        case WindowEventType::Pointer: input.Inject(e.pointer); break;
+        case WindowEventType::Resized: input.SetScreenSize(e.size.x, e.size.y); break;
+        case WindowEventType::Pause: world.SetApplicationPaused(true); break;
+        case WindowEventType::Resume: world.SetApplicationPaused(false); break;
+        case WindowEventType::Quit: world.Quit(); break;
     }
 }
 

@@ -13,8 +13,7 @@ constexpr const char* kSuffixes[] = {"k", "m", "g", "t", "p"};
 std::string PlainNumber(float amount) {
     char buffer[64];
     if (amount == std::trunc(amount)) {
-        auto [end, ec] =
-            std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(amount));
+        auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, static_cast<int64_t>(amount));
         return ec == std::errc() ? std::string(buffer, end) : std::string("0");
     }
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, amount);
@@ -35,8 +34,7 @@ std::string OneDecimal(float amount) {
         text += static_cast<char>('0' + tenths % 10);
         return text;
     }
-    auto [end, ec] =
-        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 1);
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::fixed, 1);
     if (ec != std::errc()) return "0";
     text.append(buffer, end);
     return text;

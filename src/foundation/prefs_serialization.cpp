@@ -59,8 +59,7 @@ std::string EncodeBase64(std::span<const uint8_t> bytes) {
 PrefsResult<std::vector<uint8_t>> DecodeBase64(std::string_view text) {
     using Result = PrefsResult<std::vector<uint8_t>>;
     if (text.size() % 4 != 0) {
-        return Result::Failure("Base64 text length " + std::to_string(text.size()) +
-                               " is not a multiple of 4");
+        return Result::Failure("Base64 text length " + std::to_string(text.size()) + " is not a multiple of 4");
     }
     size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
@@ -74,8 +73,7 @@ PrefsResult<std::vector<uint8_t>> DecodeBase64(std::string_view text) {
             std::string shown = c == '='                  ? "padding \"=\""
                                 : (c >= 0x21 && c < 0x7f) ? std::string("\"") + text[i] + "\""
                                                           : Hex(c);
-            return Result::Failure("Base64 text has " + shown + " at position " +
-                                   std::to_string(i) +
+            return Result::Failure("Base64 text has " + shown + " at position " + std::to_string(i) +
                                    (c == '=' ? " before its end" : ", outside the alphabet"));
         }
         group = (group << 6) | static_cast<uint32_t>(value);
@@ -153,24 +151,18 @@ enum PrimitiveType : uint8_t {
     kStringPrimitive = 18,
 };
 
-const std::string kCoreLibrary =
-    "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
+const std::string kCoreLibrary = "mscorlib, Version=4.0.0.0, Culture=neutral, PublicKeyToken=b77a5c561934e089";
 const std::string kInt32Arg = "[System.Int32, " + kCoreLibrary + "]";
 const std::string kBooleanArg = "[System.Boolean, " + kCoreLibrary + "]";
 const std::string kListName = "System.Collections.Generic.List`1[" + kInt32Arg + "]";
-const std::string kDictionaryName =
-    "System.Collections.Generic.Dictionary`2[" + kInt32Arg + "," + kBooleanArg + "]";
-const std::string kComparerName =
-    "System.Collections.Generic.GenericEqualityComparer`1[" + kInt32Arg + "]";
-const std::string kComparerInterfaceName =
-    "System.Collections.Generic.IEqualityComparer`1[" + kInt32Arg + "]";
-const std::string kPairName =
-    "System.Collections.Generic.KeyValuePair`2[" + kInt32Arg + "," + kBooleanArg + "]";
+const std::string kDictionaryName = "System.Collections.Generic.Dictionary`2[" + kInt32Arg + "," + kBooleanArg + "]";
+const std::string kComparerName = "System.Collections.Generic.GenericEqualityComparer`1[" + kInt32Arg + "]";
+const std::string kComparerInterfaceName = "System.Collections.Generic.IEqualityComparer`1[" + kInt32Arg + "]";
+const std::string kPairName = "System.Collections.Generic.KeyValuePair`2[" + kInt32Arg + "," + kBooleanArg + "]";
 
 // Read without the assembly versions, which differ between runtimes.
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[System.Int32,";
-constexpr std::string_view kDictionaryPrefix =
-    "System.Collections.Generic.Dictionary`2[[System.Int32,";
+constexpr std::string_view kDictionaryPrefix = "System.Collections.Generic.Dictionary`2[[System.Int32,";
 constexpr std::string_view kPairPrefix = "System.Collections.Generic.KeyValuePair`2[[System.Int32,";
 constexpr std::string_view kBooleanArgPrefix = "],[System.Boolean,";
 
@@ -181,8 +173,7 @@ public:
     void Int32(int32_t value) {
         const auto bits = static_cast<uint32_t>(value);
         const uint8_t bytes[4] = {static_cast<uint8_t>(bits), static_cast<uint8_t>(bits >> 8),
-                                  static_cast<uint8_t>(bits >> 16),
-                                  static_cast<uint8_t>(bits >> 24)};
+                                  static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 24)};
         Write(bytes, 4);
     }
     void String(std::string_view text) {
@@ -421,8 +412,7 @@ public:
     const Object& Find(int32_t id, const std::string& what) const {
         auto it = objects_.find(id);
         if (it == objects_.end()) {
-            throw FormatError(what + " refers to object " + std::to_string(id) +
-                              ", which is not in the stream");
+            throw FormatError(what + " refers to object " + std::to_string(id) + ", which is not in the stream");
         }
         return it->second;
     }
@@ -544,8 +534,7 @@ private:
     }
 
     void CheckLibrary(int32_t id) {
-        if (!libraries_.contains(id))
-            Fail("names library " + std::to_string(id) + " before defining it");
+        if (!libraries_.contains(id)) Fail("names library " + std::to_string(id) + " before defining it");
     }
 
     Reference ReadClass(int32_t id, std::shared_ptr<const ClassLayout> layout, int depth) {
@@ -553,8 +542,7 @@ private:
         object.layout = layout;
         for (size_t i = 0; i < layout->members.size(); ++i) {
             if (layout->types[i] == kPrimitive) {
-                if (layout->primitiveTypes[i] == kStringPrimitive)
-                    Fail("has a string typed as primitive");
+                if (layout->primitiveTypes[i] == kStringPrimitive) Fail("has a string typed as primitive");
                 object.values.push_back(ReadPrimitive(layout->primitiveTypes[i]));
             } else {
                 object.values.push_back(Record(Byte(), depth + 1, false).value);
@@ -569,8 +557,7 @@ private:
         if (array.elementPrimitive != 0) {
             Need(static_cast<size_t>(count));
             array.values.reserve(static_cast<size_t>(count));
-            for (int64_t i = 0; i < count; ++i)
-                array.values.push_back(ReadPrimitive(array.elementPrimitive));
+            for (int64_t i = 0; i < count; ++i) array.values.push_back(ReadPrimitive(array.elementPrimitive));
             return;
         }
         while (static_cast<int64_t>(array.values.size()) < count) {
@@ -579,8 +566,7 @@ private:
                 Fail("has more nulls than array elements");
             }
             if (element.nulls > 0) {
-                array.values.insert(array.values.end(), static_cast<size_t>(element.nulls),
-                                    Value{});
+                array.values.insert(array.values.end(), static_cast<size_t>(element.nulls), Value{});
             } else {
                 array.values.push_back(element.value);
             }
@@ -628,8 +614,7 @@ private:
                 for (int32_t i = 0; i < rank; ++i) {
                     count *= Count("array length");
                     if (count > kMaxElements)
-                        Fail("has an array of more than " + std::to_string(kMaxElements) +
-                             " elements");
+                        Fail("has an array of more than " + std::to_string(kMaxElements) + " elements");
                 }
                 if (shape >= 3) {
                     for (int32_t i = 0; i < rank; ++i) Int32();  // lower bounds
@@ -641,8 +626,7 @@ private:
                     case kPrimitive: {
                         array.elementPrimitive = Byte();
                         CheckPrimitiveType(array.elementPrimitive);
-                        if (array.elementPrimitive == kStringPrimitive)
-                            Fail("has a string typed as primitive");
+                        if (array.elementPrimitive == kStringPrimitive) Fail("has a string typed as primitive");
                         break;
                     }
                     case kPrimitiveArray: CheckPrimitiveType(Byte()); break;
@@ -669,8 +653,7 @@ private:
                 if (type == kArraySinglePrimitive) {
                     array.elementPrimitive = Byte();
                     CheckPrimitiveType(array.elementPrimitive);
-                    if (array.elementPrimitive == kStringPrimitive)
-                        Fail("has a string typed as primitive");
+                    if (array.elementPrimitive == kStringPrimitive) Fail("has a string typed as primitive");
                 }
                 ReadElements(array, count, depth);
                 Register(id, std::move(array));
@@ -693,8 +676,7 @@ private:
             case kBinaryLibrary: {
                 const int32_t id = Int32();
                 String();
-                if (!libraries_.insert(id).second)
-                    Fail("defines library " + std::to_string(id) + " twice");
+                if (!libraries_.insert(id).second) Fail("defines library " + std::to_string(id) + " twice");
                 // A library record precedes the record that uses it, in the same place.
                 return Record(Byte(), depth + 1, inArray);
             }
@@ -753,69 +735,63 @@ PrefsResult<T> Deserialize(std::span<const uint8_t> bytes, const char* expected,
     } catch (const WrongTypeError& e) {
         return PrefsResult<T>::Failure(std::string("Serialized value ") + e.what());
     } catch (const FormatError& e) {
-        return PrefsResult<T>::Failure(std::string("Serialized ") + expected +
-                                       " is malformed: " + e.what());
+        return PrefsResult<T>::Failure(std::string("Serialized ") + expected + " is malformed: " + e.what());
     }
 }
 
 }  // namespace
 
 PrefsResult<std::vector<int>> DeserializeIntList(std::span<const uint8_t> bytes) {
-    return Deserialize<std::vector<int>>(
-        bytes, "list", [](const StreamReader& reader, const Object& root) {
-            if (!root.layout || !root.layout->name.starts_with(kListPrefix)) {
-                throw WrongTypeError("holds " + Describe(root) + ", not a list of integers");
-            }
-            const int64_t size = PrimitiveOf(Member(root, "_size"), kInt32, "_size");
-            const Object& items = ObjectOf(reader, Member(root, "_items"), "_items");
-            if (!items.isArray || items.elementPrimitive != kInt32) {
-                throw FormatError("_items is not an array of integers");
-            }
-            if (size < 0 || size > static_cast<int64_t>(items.values.size())) {
-                throw FormatError("_size " + std::to_string(size) + " does not fit _items of " +
-                                  std::to_string(items.values.size()));
-            }
-            std::vector<int> list;
-            list.reserve(static_cast<size_t>(size));
-            for (int64_t i = 0; i < size; ++i) {
-                list.push_back(static_cast<int>(std::get<Primitive>(items.values[i]).integer));
-            }
-            return list;
-        });
+    return Deserialize<std::vector<int>>(bytes, "list", [](const StreamReader& reader, const Object& root) {
+        if (!root.layout || !root.layout->name.starts_with(kListPrefix)) {
+            throw WrongTypeError("holds " + Describe(root) + ", not a list of integers");
+        }
+        const int64_t size = PrimitiveOf(Member(root, "_size"), kInt32, "_size");
+        const Object& items = ObjectOf(reader, Member(root, "_items"), "_items");
+        if (!items.isArray || items.elementPrimitive != kInt32) {
+            throw FormatError("_items is not an array of integers");
+        }
+        if (size < 0 || size > static_cast<int64_t>(items.values.size())) {
+            throw FormatError("_size " + std::to_string(size) + " does not fit _items of " +
+                              std::to_string(items.values.size()));
+        }
+        std::vector<int> list;
+        list.reserve(static_cast<size_t>(size));
+        for (int64_t i = 0; i < size; ++i) {
+            list.push_back(static_cast<int>(std::get<Primitive>(items.values[i]).integer));
+        }
+        return list;
+    });
 }
 
 PrefsResult<std::map<int, bool>> DeserializeIntBoolMap(std::span<const uint8_t> bytes) {
-    return Deserialize<std::map<int, bool>>(
-        bytes, "dictionary", [](const StreamReader& reader, const Object& root) {
-            const bool isMap = root.layout && root.layout->name.starts_with(kDictionaryPrefix) &&
-                               root.layout->name.find(kBooleanArgPrefix) != std::string::npos;
-            if (!isMap) {
-                throw WrongTypeError("holds " + Describe(root) +
-                                     ", not a map of integers to booleans");
+    return Deserialize<std::map<int, bool>>(bytes, "dictionary", [](const StreamReader& reader, const Object& root) {
+        const bool isMap = root.layout && root.layout->name.starts_with(kDictionaryPrefix) &&
+                           root.layout->name.find(kBooleanArgPrefix) != std::string::npos;
+        if (!isMap) {
+            throw WrongTypeError("holds " + Describe(root) + ", not a map of integers to booleans");
+        }
+        std::map<int, bool> map;
+        const Value* pairsValue = OptionalMember(root, "KeyValuePairs");
+        if (!pairsValue) return map;  // an empty dictionary writes no pairs
+        const Object& pairs = ObjectOf(reader, *pairsValue, "KeyValuePairs");
+        if (!pairs.isArray || pairs.elementPrimitive != 0) {
+            throw FormatError("KeyValuePairs is not an array of pairs");
+        }
+        for (size_t i = 0; i < pairs.values.size(); ++i) {
+            const std::string what = "pair " + std::to_string(i);
+            const Object& pair = ObjectOf(reader, pairs.values[i], what);
+            if (!pair.layout || !pair.layout->name.starts_with(kPairPrefix)) {
+                throw FormatError(what + " is " + Describe(pair) + ", not a key-value pair");
             }
-            std::map<int, bool> map;
-            const Value* pairsValue = OptionalMember(root, "KeyValuePairs");
-            if (!pairsValue) return map;  // an empty dictionary writes no pairs
-            const Object& pairs = ObjectOf(reader, *pairsValue, "KeyValuePairs");
-            if (!pairs.isArray || pairs.elementPrimitive != 0) {
-                throw FormatError("KeyValuePairs is not an array of pairs");
+            const auto key = static_cast<int>(PrimitiveOf(Member(pair, "key"), kInt32, what + " key"));
+            const bool value = PrimitiveOf(Member(pair, "value"), kBoolean, what + " value") != 0;
+            if (!map.emplace(key, value).second) {
+                throw FormatError("key " + std::to_string(key) + " appears twice");
             }
-            for (size_t i = 0; i < pairs.values.size(); ++i) {
-                const std::string what = "pair " + std::to_string(i);
-                const Object& pair = ObjectOf(reader, pairs.values[i], what);
-                if (!pair.layout || !pair.layout->name.starts_with(kPairPrefix)) {
-                    throw FormatError(what + " is " + Describe(pair) + ", not a key-value pair");
-                }
-                const auto key =
-                    static_cast<int>(PrimitiveOf(Member(pair, "key"), kInt32, what + " key"));
-                const bool value =
-                    PrimitiveOf(Member(pair, "value"), kBoolean, what + " value") != 0;
-                if (!map.emplace(key, value).second) {
-                    throw FormatError("key " + std::to_string(key) + " appears twice");
-                }
-            }
-            return map;
-        });
+        }
+        return map;
+    });
 }
 
 }  // namespace herd

@@ -108,15 +108,15 @@ struct RemoteConfigDataStore::MainContext {
     bool IsMainThread() const { return std::this_thread::get_id() == mainThread; }
 };
 
-RemoteConfigDataStore::RemoteConfigDataStore()
-    : SensitiveType("SensitiveType", 0),
-      StageIdList("StageIdList", OneToFortyTwo()),
-      RoomIntercept("RoomIntercept", true),
-      RoomInterceptTiming("RoomInterceptTiming", 2),
-      InterstitalSpan("InterstitalSpan", 30),
-      PushIcon("PushIcon", "icon_s"),
-      PresentGetSpan("PresentGetSpan", {3, 10}),
-      ResultRewardButtonPattern("ResultRewardButtonPattern", 1) {}
+RemoteConfigDataStore::RemoteConfigDataStore() :
+    SensitiveType("SensitiveType", 0),
+    StageIdList("StageIdList", OneToFortyTwo()),
+    RoomIntercept("RoomIntercept", true),
+    RoomInterceptTiming("RoomInterceptTiming", 2),
+    InterstitalSpan("InterstitalSpan", 30),
+    PushIcon("PushIcon", "icon_s"),
+    PresentGetSpan("PresentGetSpan", {3, 10}),
+    ResultRewardButtonPattern("ResultRewardButtonPattern", 1) {}
 
 RemoteConfigDataStore::~RemoteConfigDataStore() {
     if (_mainContext) {
@@ -229,8 +229,8 @@ void RemoteConfigDataStore::TakeStageIdList(std::vector<int> ids, const std::str
     const std::string where = StageIdList.PropertyName + ": " + source;
     const std::string missing = "no stage template for " + Join(unknown);
     if (ids.empty()) {
-        Log::Warning(where + " names no shipped stage" + (unknown.empty() ? "" : " (" + missing + ")") +
-                     "; keeping " + Join(StageIdList.Value));
+        Log::Warning(where + " names no shipped stage" + (unknown.empty() ? "" : " (" + missing + ")") + "; keeping " +
+                     Join(StageIdList.Value));
         return;
     }
     if (!unknown.empty()) Log::Warning(where + ": " + missing + "; dropped");
@@ -240,11 +240,10 @@ void RemoteConfigDataStore::TakeStageIdList(std::vector<int> ids, const std::str
 void RemoteConfigDataStore::_Delay() {
     std::shared_ptr<MainContext> context = _mainContext;
     try {
-        ClientRef().CheckAndFixDependencies().ContinueWith(
-            [context](const RemoteConfigTask<DependencyStatus>& task) {
-                std::lock_guard lock(context->storeMutex);
-                if (RemoteConfigDataStore* store = context->store) store->OnDependenciesChecked(task);
-            });
+        ClientRef().CheckAndFixDependencies().ContinueWith([context](const RemoteConfigTask<DependencyStatus>& task) {
+            std::lock_guard lock(context->storeMutex);
+            if (RemoteConfigDataStore* store = context->store) store->OnDependenciesChecked(task);
+        });
     } catch (const std::exception& e) {
         Log::Error(std::string("Remote config dependency check and fix failed: ") + e.what());
         Invoke(&RemoteConfigDataStore::_Delay, 0.8f);
@@ -264,9 +263,11 @@ void RemoteConfigDataStore::OnDependenciesChecked(const RemoteConfigTask<Depende
 
 RemoteConfigTask<void> RemoteConfigDataStore::FetchValues() {
     Ref<RemoteConfigDataStore> self(this);
-    return ClientRef().Fetch(std::chrono::seconds(0)).ContinueWithOnMainThread([self](const RemoteConfigTask<void>& task) {
-        if (RemoteConfigDataStore* store = self.Get()) store->FetchComplete(task);
-    });
+    return ClientRef()
+        .Fetch(std::chrono::seconds(0))
+        .ContinueWithOnMainThread([self](const RemoteConfigTask<void>& task) {
+            if (RemoteConfigDataStore* store = self.Get()) store->FetchComplete(task);
+        });
 }
 
 void RemoteConfigDataStore::FetchComplete(const RemoteConfigTask<void>& fetchTask) {

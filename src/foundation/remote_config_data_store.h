@@ -27,8 +27,8 @@ public:
     template <class T>
     class RemoteConfigDataSet {
     public:
-        RemoteConfigDataSet(std::string propertyName, T value)
-            : PropertyName(std::move(propertyName)), Value(std::move(value)) {}
+        RemoteConfigDataSet(std::string propertyName, T value) :
+            PropertyName(std::move(propertyName)), Value(std::move(value)) {}
         std::string PropertyName;  // the remote key
         T Value;
     };

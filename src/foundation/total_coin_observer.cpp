@@ -17,7 +17,8 @@ void TotalCoinObserver::AddCoins(int64_t amount, std::string_view who) {
         wallet->Coin.SetValue(SaturateToInt(int64_t{wallet->Coin.Value()} + amount));
         return;
     }
-    Log::Warning(std::string(who) + ": the wallet is gone; " + std::to_string(amount) + " coins go to the stored total");
+    Log::Warning(std::string(who) + ": the wallet is gone; " + std::to_string(amount) +
+                 " coins go to the stored total");
     TotalCoin::SetValue(SaturateToInt(int64_t{TotalCoin::Value()} + amount));
 }
 

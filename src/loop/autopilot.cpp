@@ -201,9 +201,12 @@ struct Autopilot::Play {
     std::shared_ptr<Outcome> outcome = std::make_shared<Outcome>();
 };
 
-Autopilot::Autopilot(World& world, AutopilotSettings settings)
-    : world_(world), settings_(std::move(settings)), ads_(std::make_shared<AdCounts>()), rng_(settings_.seed),
-      level_(settings_.firstLevel) {
+Autopilot::Autopilot(World& world, AutopilotSettings settings) :
+    world_(world),
+    settings_(std::move(settings)),
+    ads_(std::make_shared<AdCounts>()),
+    rng_(settings_.seed),
+    level_(settings_.firstLevel) {
     if (settings_.firstLevel < 1 || (settings_.lastLevel && *settings_.lastLevel < settings_.firstLevel)) {
         Log::Error("autoplay: no levels to play from " + std::to_string(settings_.firstLevel) + " to " +
                    (settings_.lastLevel ? std::to_string(*settings_.lastLevel) : "the end of the stage list"));
@@ -305,7 +308,8 @@ void Autopilot::Tick() {
     StageLoopManager* loop = FindLoop();
     if (!loop) {
         // A clear may send the player to the town; the autopilot goes straight back.
-        if (world_.ActiveSceneName() == StageLoopManager::kTownScene && world_.HasScene(kGameScene)) world_.LoadScene(kGameScene);
+        if (world_.ActiveSceneName() == StageLoopManager::kTownScene && world_.HasScene(kGameScene))
+            world_.LoadScene(kGameScene);
         return;  // still loading, or between scenes
     }
     StageManager* stage = loop->StageInstance();
@@ -384,7 +388,8 @@ void Autopilot::Trace(const StageManager& stage, const PlayerController& herd) {
     if (size > 0 && herd.AnimalQueue()[0]) {
         const glm::vec3 p = herd.AnimalQueue()[0]->GetTransform().Position();
         const glm::vec3 t = herd.AnimalQueue()[size - 1] ? herd.AnimalQueue()[size - 1]->GetTransform().Position() : p;
-        std::snprintf(text, sizeof text, " lead (%.2f, %.2f) tail (%.2f, %.2f) waypoint %zu", p.x, p.z, t.x, t.z, play.next);
+        std::snprintf(text, sizeof text, " lead (%.2f, %.2f) tail (%.2f, %.2f) waypoint %zu", p.x, p.z, t.x, t.z,
+                      play.next);
         line += text;
     }
     for (const Ref<Hunter>& ref : stage.Hunters()) {
@@ -551,8 +556,9 @@ void Autopilot::DriveStageEnd(StageLoopManager& loop) {
     }
     const double now = world_.Time().time;
     if (now - e.start > kStageEndLimit) {
-        Log::Error("autoplay: level " + std::to_string(e.result.level) + ": the stage-end flow has not built a stage in " +
-                   std::to_string(static_cast<int>(kStageEndLimit)) + " s; passing the level over");
+        Log::Error("autoplay: level " + std::to_string(e.result.level) +
+                   ": the stage-end flow has not built a stage in " + std::to_string(static_cast<int>(kStageEndLimit)) +
+                   " s; passing the level over");
         AutoplayResult r = std::move(e.result);
         ending_.reset();
         PassOver(loop, std::move(r), true);
@@ -592,7 +598,8 @@ void Autopilot::EndLevel(StageLoopManager& loop) {
     r.coins = SaturateToInt(static_cast<int64_t>(TotalCoin::Value()) - e.walletBefore);
     r.fiveFold = e.base > 0 && r.coins > e.base;
     r.interstitials = ads_->interstitials - e.interstitialsBefore;
-    if (const SkinCollection* skins = SkinCollection::Singleton.Get(); skins && skins->UnlockedCount() > e.unlockedBefore) {
+    if (const SkinCollection* skins = SkinCollection::Singleton.Get();
+        skins && skins->UnlockedCount() > e.unlockedBefore) {
         r.skinUnlocked = skins->SelectedSkinId();
     }
     if (r.cleared && e.skinShown) {
@@ -630,8 +637,8 @@ std::string Autopilot::Summary() const {
     const int owned = skins ? skins->UnlockedCount() : 0;
     const size_t listed = skins ? skins->SkinSetList().size() : 0;
     return "autoplay: " + std::to_string(tally_.played) + " levels played, " + std::to_string(tally_.retried) +
-           " retried; wallet " + std::to_string(TotalCoin::Value()) + " coins, skins " + std::to_string(owned) + " of " +
-           std::to_string(listed) + ", ads " + std::to_string(ads_->interstitials + ads_->rewarded) + " (" +
+           " retried; wallet " + std::to_string(TotalCoin::Value()) + " coins, skins " + std::to_string(owned) +
+           " of " + std::to_string(listed) + ", ads " + std::to_string(ads_->interstitials + ads_->rewarded) + " (" +
            std::to_string(ads_->interstitials) + " interstitials, " + std::to_string(ads_->rewarded) + " rewarded)";
 }
 

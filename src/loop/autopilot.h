@@ -86,12 +86,12 @@ struct AutoplayResult {
     // What the stage-end flow did; flowSeen is false when no flow followed (a run
     // without panels, or a stage passed over).
     bool flowSeen = false;
-    int coins = 0;              // paid into the wallet for this stage
-    bool fiveFold = false;      // by the rewarded five-fold payout
-    int presentPercent = -1;    // the present bar after this level; 100 when it filled
-    int skinUnlocked = -1;      // the id of the skin taken, -1 for none
+    int coins = 0;            // paid into the wallet for this stage
+    bool fiveFold = false;    // by the rewarded five-fold payout
+    int presentPercent = -1;  // the present bar after this level; 100 when it filled
+    int skinUnlocked = -1;    // the id of the skin taken, -1 for none
     int interstitials = 0;
-    std::string after;          // a failed level: "retried", "skipped", "passed over"
+    std::string after;  // a failed level: "retried", "skipped", "passed over"
 
     // "level 3 stage 3: cleared in 24.5 s with 6 animals, +300 coins (x5), present 100%,
     // skin 4 unlocked, interstitial", "level 5 stage 5: failed after 12.0 s (the herd was
@@ -109,9 +109,8 @@ struct AutoplayTally {
     int retried = 0;      // failed levels played again
     int64_t coinsPaid = 0;
     int interstitials = 0;
-    int rewarded = 0;     // rewarded ads that paid their reward
+    int rewarded = 0;  // rewarded ads that paid their reward
 };
-
 
 struct AutopilotSettings {
     int firstLevel = 1;
@@ -203,11 +202,11 @@ private:
     const void* adsHeardFrom_ = nullptr;
     std::mt19937 rng_;
     std::optional<glm::vec2> clickUp_;  // a press to release on the next tick
-    int tries_ = 0;  // of the run's current level
+    int tries_ = 0;                     // of the run's current level
     // The stage of the level just finished, until the loop has built the next.
     Ref<StageManager> finished_;
     AutoplayTally tally_;
-    int level_ = 0;  // the run's level: the one the autopilot asks the loop to build
+    int level_ = 0;       // the run's level: the one the autopilot asks the loop to build
     int rebuiltFor_ = 0;  // the run's level for which a stale stage was last rebuilt
     int framesWithoutStage_ = 0;
     int consentFrames_ = 0;  // frames the consent panel has been up

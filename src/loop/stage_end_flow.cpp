@@ -143,7 +143,9 @@ void StageLoopManager::OnStageFailure() {
         tr.SetPosition({remover.position.x + 0.5f * forward.x, 0.5f, remover.position.z + 0.5f * forward.z});
         tr.LookAt(remover.position);
     } else if (camera) {
-        Log::Warning("StageLoopManager: the stage failed with nothing recorded as the last remover; the failure camera stays where it was");
+        Log::Warning(
+            "StageLoopManager: the stage failed with nothing recorded as the last remover; the failure camera stays "
+            "where it was");
     }
     SetShown(_failureCamera, true);
     Invoke(&StageLoopManager::ShowFailurePanel, kFailurePanelDelay);
@@ -245,7 +247,8 @@ void StageLoopManager::SkipFailedLevel() {
 
 bool StageLoopManager::OpenTown() {
     if (!GetWorld().HasScene(kTownScene)) {
-        Log::Error(std::string("StageLoopManager: scene ") + kTownScene + " is not registered; staying in the game scene");
+        Log::Error(std::string("StageLoopManager: scene ") + kTownScene +
+                   " is not registered; staying in the game scene");
         return false;
     }
     GetWorld().LoadScene(kTownScene);

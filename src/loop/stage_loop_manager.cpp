@@ -257,7 +257,6 @@ void StageLoopManager::SetShown(GameObject* object, bool shown) {
     if (object) object->SetActive(shown);
 }
 
-
 HERD_COMPONENT(StageLoopManager) {
     r.Field("_levelText", &StageLoopManager::_levelText);
     r.Field("_clearResultPanel", &StageLoopManager::_clearResultPanel);

@@ -77,8 +77,8 @@ void CoinAnimator::PlayAnimation(int prevCount, int nextCount, int moveNum, int 
     GameObject* parent = GetGameObject().Parent();
     if (!from) {
         // Nothing to fly: the wallet still gets the whole payout, then the end callback.
-        Log::Error("CoinAnimator on " + GetGameObject().Name() + ": no From coin set; paying " +
-                   std::to_string(delta) + " coins without the fly-in");
+        Log::Error("CoinAnimator on " + GetGameObject().Name() + ": no From coin set; paying " + std::to_string(delta) +
+                   " coins without the fly-in");
         Invoke(&CoinAnimator::SettleRunAndEnd, 0.0f);
         return;
     }

@@ -74,7 +74,10 @@ void DiamondAnimator::PlayAnimation(int amount) {
             DiamondAnimator* animator = self.Get();
             if (last && animator) animator->DiamondsList.push_back(*set);
         });
-        Tweens::NewSequence().Append(Tweens::LocalMove(t, burst, 0.4f).SetEase(Ease::OutQuad)).Append(flight).BindTo(*this);
+        Tweens::NewSequence()
+            .Append(Tweens::LocalMove(t, burst, 0.4f).SetEase(Ease::OutQuad))
+            .Append(flight)
+            .BindTo(*this);
     }
 }
 

@@ -42,14 +42,16 @@ void ResultPanel::Start() {
             if (ResultPanel* panel = self.Get()) panel->OnRewardClicked();
         });
     } else {
-        Log::Error("ResultPanel on " + GetGameObject().Name() + ": no _rwdBtn set; the rewarded payout cannot be chosen");
+        Log::Error("ResultPanel on " + GetGameObject().Name() +
+                   ": no _rwdBtn set; the rewarded payout cannot be chosen");
     }
     if (Button* noThanks = _noTnxBtn.Get()) {
         noThanks->OnClick.Add([self] {
             if (ResultPanel* panel = self.Get()) panel->OnNoTnxClicked();
         });
     } else {
-        Log::Error("ResultPanel on " + GetGameObject().Name() + ": no _noTnxBtn set; only the rewarded payout can end the panel");
+        Log::Error("ResultPanel on " + GetGameObject().Name() +
+                   ": no _noTnxBtn set; only the rewarded payout can end the panel");
     }
     if (Roulette* roulette = _roulette.Get()) {
         roulette->OnRateChanged.Add([self](float) {
@@ -155,7 +157,8 @@ void ResultPanel::RewardCoinEffect() {
         return;
     }
     if (!animator) {
-        Log::Error("ResultPanel: no coinAnimator set; " + std::to_string(_coin) + " coins go to the wallet without the fly-in");
+        Log::Error("ResultPanel: no coinAnimator set; " + std::to_string(_coin) +
+                   " coins go to the wallet without the fly-in");
         if (wallet) wallet->Coin.SetValue(SaturateToInt(static_cast<int64_t>(prev) + _coin));
         else TotalCoin::SetValue(SaturateToInt(static_cast<int64_t>(prev) + _coin));
         Done(0);

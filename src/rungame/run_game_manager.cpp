@@ -38,7 +38,8 @@ void RunGameManager::Start() {
         drag->OnTouchMove().Subscribe([this](const glm::vec3& p) { OnTouchMove(p); }).AddTo(self);
         drag->OnTouchEnd().Subscribe([this](const glm::vec3& p) { OnTouchEnd(p); }).AddTo(self);
     } else {
-        Log::Error("RunGameManager on \"" + GetGameObject().Name() + "\": no dragHandler; the runner cannot be steered");
+        Log::Error("RunGameManager on \"" + GetGameObject().Name() +
+                   "\": no dragHandler; the runner cannot be steered");
     }
     ShowTutorialHint(false);
     StartGame();

@@ -11,7 +11,8 @@ HERD_COMPONENT(RunGameObstaclesData) { r.Field("goalPos", &RunGameObstaclesData:
 void RunGameObstaclesData::Start() {
     RunGamePlayer* runner = GetWorld().FindObjectOfType<RunGamePlayer>();
     if (!runner) {
-        Log::Warning("RunGameObstaclesData on \"" + GetGameObject().Name() + "\": the scene has no RunGamePlayer to give its goal");
+        Log::Warning("RunGameObstaclesData on \"" + GetGameObject().Name() +
+                     "\": the scene has no RunGamePlayer to give its goal");
         return;
     }
     runner->goalPosition = goalPos;

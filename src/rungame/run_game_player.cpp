@@ -30,7 +30,6 @@ constexpr float kSlowSeconds = 0.75f;
 constexpr float kCheckpointGap = -3.5f;
 constexpr float kCheckpointBoost = 1.2f;
 
-
 // Between two position vectors as seen from the world origin: the direction turns along
 // the arc between them and the length changes linearly.
 glm::vec3 SlerpPosition(const glm::vec3& from, const glm::vec3& to, float t) {
@@ -61,7 +60,8 @@ void RunGamePlayer::Start() {
     trans = &GetTransform();
     const std::string& name = GetGameObject().Name();
     if (!std::isfinite(speed) || speed < 0.0f) {
-        Log::Warning("RunGamePlayer on \"" + name + "\": speed " + std::to_string(speed) + " is no forward speed; using 5");
+        Log::Warning("RunGamePlayer on \"" + name + "\": speed " + std::to_string(speed) +
+                     " is no forward speed; using 5");
         speed = 5.0f;
     }
     if (!std::isfinite(widthRange) || widthRange < 0.0f) {
@@ -125,7 +125,9 @@ void RunGamePlayer::TargetLeave() {
     speed *= kCheckpointBoost;
 }
 
-Routine RunGamePlayer::Rotate(glm::quat finishRot, float duration) { return TurnOver(*this, *trans, finishRot, duration); }
+Routine RunGamePlayer::Rotate(glm::quat finishRot, float duration) {
+    return TurnOver(*this, *trans, finishRot, duration);
+}
 
 Routine RunGamePlayer::DelayRun() {
     PlayAnim(fallOverAnim);

@@ -48,11 +48,11 @@ void EventSender::PostAdShown(std::string_view key, std::string_view prefix, std
     using stored_value_detail::ReadInt;
     // The range leaves room for the + 1; a counter at its top stays there.
     const int stored = ReadInt(key, 0, value_bounds::kAdCount);
-    stored_value_detail::WriteInt(key, static_cast<int>(std::min<int64_t>(int64_t{stored} + 1, value_bounds::kAdCount.max)));
+    stored_value_detail::WriteInt(key,
+                                  static_cast<int>(std::min<int64_t>(int64_t{stored} + 1, value_bounds::kAdCount.max)));
     const int count = ReadInt(key, 0, value_bounds::kAdCount);
-    ProgressionAnalytics::Current().AddProgressionEvent(ProgressionStatus::Complete,
-                                                        std::string(prefix) + ThreeDigits(count),
-                                                        std::string(progression));
+    ProgressionAnalytics::Current().AddProgressionEvent(
+        ProgressionStatus::Complete, std::string(prefix) + ThreeDigits(count), std::string(progression));
     EventAnalytics::Current().LogEvent(event, "count", count);
     EventAnalytics::Current().LogEvent(std::string(event) + "_" + std::to_string(count));
 }

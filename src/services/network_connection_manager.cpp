@@ -11,7 +11,9 @@
 
 namespace herd {
 
-HERD_COMPONENT(NetworkConnectionManager) { r.Field("canvasNotConnected", &NetworkConnectionManager::canvasNotConnected); }
+HERD_COMPONENT(NetworkConnectionManager) {
+    r.Field("canvasNotConnected", &NetworkConnectionManager::canvasNotConnected);
+}
 
 void NetworkConnectionManager::Awake() { RegisterKeepFirst(*this, Singleton); }
 

@@ -32,15 +32,15 @@ bool IsIconName(const std::string& name) {
 
 }  // namespace
 
-NotificationManager::NotificationManager()
-    : _push1{kTitle, kBody},
-      _push2{kTitle, kBody},
-      _push3{kTitle, kBody},
-      _push4{kTitle, kBody},
-      _push5{kTitle, kBody},
-      _push6{kTitle, kBody},
-      _push7{kTitle, kBody},
-      _push8{kTitle, kBody} {}
+NotificationManager::NotificationManager() :
+    _push1{kTitle, kBody},
+    _push2{kTitle, kBody},
+    _push3{kTitle, kBody},
+    _push4{kTitle, kBody},
+    _push5{kTitle, kBody},
+    _push6{kTitle, kBody},
+    _push7{kTitle, kBody},
+    _push8{kTitle, kBody} {}
 
 void NotificationManager::Awake() { RegisterKeepFirst(*this, Singleton); }
 
@@ -71,8 +71,8 @@ void NotificationManager::OnApplicationPause(bool pause) {
 void NotificationManager::DoNotification(int afterHour, int afterMinute, const std::string& title,
                                          const std::string& body) {
     // In int64: no hour count an int can hold overflows it.
-    const int64_t delay = forDebug ? int64_t{afterHour} + afterMinute - 60
-                                   : int64_t{afterHour} * 3600 + int64_t{afterMinute} * 60;
+    const int64_t delay =
+        forDebug ? int64_t{afterHour} + afterMinute - 60 : int64_t{afterHour} * 3600 + int64_t{afterMinute} * 60;
     LocalNotifications& scheduler = LocalNotifications::Current();
     LocalNotification notification;
     notification.title = title;

@@ -36,12 +36,14 @@ void RatingDialogShower::Awake() { RegisterKeepFirst(*this, Singleton); }
 void RatingDialogShower::Start() {
     if (GameObject* dialog = _dialog.Get()) dialog->SetActive(false);
     const Ref<RatingDialogShower> self(*this);
-    if (Button* rate = _rateButton.Get()) rate->OnClick.Add([self] {
-        if (RatingDialogShower* s = self.Get()) s->CloseDialog("rate");
-    });
-    if (Button* later = _laterButton.Get()) later->OnClick.Add([self] {
-        if (RatingDialogShower* s = self.Get()) s->CloseDialog("not now");
-    });
+    if (Button* rate = _rateButton.Get())
+        rate->OnClick.Add([self] {
+            if (RatingDialogShower* s = self.Get()) s->CloseDialog("rate");
+        });
+    if (Button* later = _laterButton.Get())
+        later->OnClick.Add([self] {
+            if (RatingDialogShower* s = self.Get()) s->CloseDialog("not now");
+        });
 }
 
 bool RatingDialogShower::IsAlreadyRated() {

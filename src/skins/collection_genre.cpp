@@ -24,18 +24,22 @@ bool StateOf(const std::map<int, bool>& states, int id) {
 void CollectionGenre::Start() {
     SkinCollection* skins = SkinCollection::Singleton.Get();
     if (!skins) {
-        Log::Error("CollectionGenre on \"" + GetGameObject().Name() + "\": the scene has no SkinCollection; the book is empty");
+        Log::Error("CollectionGenre on \"" + GetGameObject().Name() +
+                   "\": the scene has no SkinCollection; the book is empty");
         return;
     }
     Init(skins->SkinSetList(), skins->UnlockedStates(), skins->SelectedSkinId());
     GameObject& self = GetGameObject();
     skins->OnSelectedIdChanged().Subscribe([this](int id) { SelectItem(id); }).AddTo(self);
     _selectSbj.Subscribe([this](int id) { SelectItem(id); }).AddTo(self);
-    skins->OnUnlockedStatesChanged().Subscribe([this](const SkinCollection::UnlockMap& map) { SetUnlockState(*map); })
+    skins->OnUnlockedStatesChanged()
+        .Subscribe([this](const SkinCollection::UnlockMap& map) { SetUnlockState(*map); })
         .AddTo(self);
-    _selectSbj.Subscribe([](int id) {
-        if (SkinCollection* collection = SkinCollection::Singleton.Get()) collection->Select(id);
-    }).AddTo(self);
+    _selectSbj
+        .Subscribe([](int id) {
+            if (SkinCollection* collection = SkinCollection::Singleton.Get()) collection->Select(id);
+        })
+        .AddTo(self);
 }
 
 std::vector<CollectionItem*> CollectionGenre::Tiles() const {

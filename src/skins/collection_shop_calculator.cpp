@@ -35,9 +35,7 @@ bool CollectionShopCalculator::IsCompleted() const {
     return skins && skins->IsUnlockCompleted();
 }
 
-bool CollectionShopCalculator::CanBuy() const {
-    return TotalCoinObserver::Coins() >= CalcNeedCoin() && !IsCompleted();
-}
+bool CollectionShopCalculator::CanBuy() const { return TotalCoinObserver::Coins() >= CalcNeedCoin() && !IsCompleted(); }
 
 int CollectionShopCalculator::ItemCount() const {
     return stored_value_detail::ReadInt(ITEM_COUNT_KEY, DEFAULT_ITEM_COUNT, value_bounds::kRoomLevel);

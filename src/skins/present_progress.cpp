@@ -55,7 +55,9 @@ bool PresentProgress::IsPresentPhase(int level) const {
 
 void PresentProgress::Paint(Image& part, Animator* animator, int position) {
     part.GetGameObject().SetActive(true);
-    part.SetColor(position < currentIndex ? _colorComplete : position > currentIndex ? _colorNotComplete : _colorCurrent);
+    part.SetColor(position < currentIndex   ? _colorComplete
+                  : position > currentIndex ? _colorNotComplete
+                                            : _colorCurrent);
     if (!animator) return;
     animator->SetFloat("Speed", position == currentIndex ? 1.0f : 0.0f);
     Restart(*animator);

@@ -33,13 +33,15 @@ void SkinCollection::Start() {
     _unlockStateDic.SetValue(ReadStoredUnlockMap("SkinCollection", _unlockStatePrefsKey, ids));
 
     // Both subscriptions run at once, which applies and stores the starting state.
-    _selected.Subscribe([this](int id) {
-        SettingsStore::Current().SetInt(_selectedIndexPrefsKey, id);
-        if (TrailManager* manager = TrailManager::Singleton.Get()) manager->SetIndex(id);
-    }).AddTo(GetGameObject());
-    OnUnlockedStatesChanged().Subscribe([this](const UnlockMap& map) {
-        PrefsUtility::SaveDict(_unlockStatePrefsKey, *map);
-    }).AddTo(GetGameObject());
+    _selected
+        .Subscribe([this](int id) {
+            SettingsStore::Current().SetInt(_selectedIndexPrefsKey, id);
+            if (TrailManager* manager = TrailManager::Singleton.Get()) manager->SetIndex(id);
+        })
+        .AddTo(GetGameObject());
+    OnUnlockedStatesChanged()
+        .Subscribe([this](const UnlockMap& map) { PrefsUtility::SaveDict(_unlockStatePrefsKey, *map); })
+        .AddTo(GetGameObject());
 }
 
 const PlayerSkinSet* SkinCollection::Find(int skinId) const {

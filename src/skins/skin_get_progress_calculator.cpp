@@ -34,8 +34,8 @@ float SkinGetProgressCalculator::CalcRate(int level) {
 
 float SkinGetProgressCalculator::CalcRate(int level, std::span<const int> spans) {
     if (spans.empty() || std::any_of(spans.begin(), spans.end(), [](int s) { return s < 1; })) {
-        Log::Error("SkinGetProgressCalculator: PresentGetSpan \"" + Joined(spans) + "\" needs spans of 1 or more; using " +
-                   Joined(kDefaultSpans));
+        Log::Error("SkinGetProgressCalculator: PresentGetSpan \"" + Joined(spans) +
+                   "\" needs spans of 1 or more; using " + Joined(kDefaultSpans));
         spans = kDefaultSpans;
     }
     if (level < 0) {

@@ -33,10 +33,12 @@ void SkinImageSetter::Awake() {
     _selected.SetValue(ReadStoredSelectedId(owner, _selectedIndexPrefsKey, ids));
     _unlockStateDic.SetValue(ReadStoredUnlockMap(owner, _unlockStatePrefsKey, ids));
     // Both subscriptions run at once, which applies and stores the starting state.
-    _selected.Subscribe([this](int id) {
-        SettingsStore::Current().SetInt(_selectedIndexPrefsKey, id);
-        ShowSelected(id);
-    }).AddTo(GetGameObject());
+    _selected
+        .Subscribe([this](int id) {
+            SettingsStore::Current().SetInt(_selectedIndexPrefsKey, id);
+            ShowSelected(id);
+        })
+        .AddTo(GetGameObject());
     _unlockStateDic.Subscribe([this](const UnlockMap& map) { PrefsUtility::SaveDict(_unlockStatePrefsKey, *map); })
         .AddTo(GetGameObject());
 }

@@ -33,9 +33,10 @@ void SkinShopManager::Start() {
         return;
     }
     _rwdCoinAmount = static_cast<int>(InRangeOr("SkinShopManager on \"" + GetGameObject().Name() + "\": _rwdCoinAmount",
-                                                 _rwdCoinAmount, value_bounds::kBaseCoin, kDefaultRewardCoins));
+                                                _rwdCoinAmount, value_bounds::kBaseCoin, kDefaultRewardCoins));
     if (!skins->UnlockedStates().empty()) SetBuyBtnState();
-    skins->OnUnlockedStatesChanged().Subscribe([this](const SkinCollection::UnlockMap&) { SetBuyBtnState(); })
+    skins->OnUnlockedStatesChanged()
+        .Subscribe([this](const SkinCollection::UnlockMap&) { SetBuyBtnState(); })
         .AddTo(GetGameObject());
     if (Button* buy = _buyBtn.Get()) buy->OnClick += [this] { Buy(); };
     if (Button* coins = _getCoinRwdBtn.Get()) coins->OnClick += [this] { ShowCoinReward(); };

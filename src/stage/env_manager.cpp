@@ -36,7 +36,8 @@ void EnvManager::SetLevelEnv(int level) {
         Log::Error("EnvManager: no floor material or colour sets; the floor stays as it is");
         return;
     }
-    const MaterialColorSet& set = _floorColorSets[static_cast<size_t>(block % static_cast<int>(_floorColorSets.size()))];
+    const MaterialColorSet& set =
+        _floorColorSets[static_cast<size_t>(block % static_cast<int>(_floorColorSets.size()))];
     _floorMaterial->SetColor(set.Color);
     if (!_enabled) _floorMaterial->EnableKeyword(kEmissionKeyword);
     _floorMaterial->SetColor(kEmissionColorProperty, set.Emission);

@@ -57,17 +57,20 @@ void PlayerController::Start() {
         _observers.push_back(drag->OnTouchMove().Subscribe([this](const glm::vec3& p) { OnTouchMove(p); }));
         _observers.push_back(drag->OnTouchEnd().Subscribe([this](const glm::vec3& p) { OnTouchEnd(p); }));
     } else {
-        Log::Error("PlayerController on \"" + GetGameObject().Name() + "\" found no DragHandler; the herd cannot be steered");
+        Log::Error("PlayerController on \"" + GetGameObject().Name() +
+                   "\" found no DragHandler; the herd cannot be steered");
     }
 
     const size_t listed = _animalQueue.size();
     std::erase_if(_animalQueue, [](const Ref<Animal>& a) { return !a; });
     if (_animalQueue.size() != listed) {
-        Log::Error("PlayerController on \"" + GetGameObject().Name() + "\": " + std::to_string(listed - _animalQueue.size()) +
+        Log::Error("PlayerController on \"" + GetGameObject().Name() +
+                   "\": " + std::to_string(listed - _animalQueue.size()) +
                    " entries of _animalQueue name no animal; they are left out");
     }
     if (_animalQueue.empty()) {
-        Log::Error("PlayerController on \"" + GetGameObject().Name() + "\": _animalQueue is empty; the herd has no leader");
+        Log::Error("PlayerController on \"" + GetGameObject().Name() +
+                   "\": _animalQueue is empty; the herd has no leader");
         return;
     }
 
@@ -365,9 +368,7 @@ bool PlayerController::OnTriggerSmallAnimalIfNeed(Collider& other) {
     return true;
 }
 
-void PlayerController::OnAnimalTriggerEnt(Collider& other, Animal& animal) {
-    OnTriggerElectricalIfNeed(other, animal);
-}
+void PlayerController::OnAnimalTriggerEnt(Collider& other, Animal& animal) { OnTriggerElectricalIfNeed(other, animal); }
 
 void PlayerController::OnTriggerElectricalIfNeed(Collider& other, Animal& animal) {
     // A dead body still meets the field until its collider is gone; it dies only once.

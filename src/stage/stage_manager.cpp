@@ -90,7 +90,8 @@ void StageManager::Awake() {
 void StageManager::HandleGoal() {
     if (PlayerController* player = _player.Get()) player->SetLockState(true);
     Goal* goal = _goal.Get();
-    RestartCoroutine(_goalRunCor, GoalRun(kGoalRunDuration, Ref<TreasureChest>(goal ? goal->GetTreasureChest() : nullptr)));
+    RestartCoroutine(_goalRunCor,
+                     GoalRun(kGoalRunDuration, Ref<TreasureChest>(goal ? goal->GetTreasureChest() : nullptr)));
     SoundActiveManager::PlayEffect(SoundEffect::Win);
     OnGoal.Raise();
 }

@@ -13,8 +13,8 @@ public:
     static inline Ref<TownShopCalculator> Singleton;
     static constexpr std::string_view ITEM_COUNT_KEY = "town_item_count";
 
-    int CoinRate = 100;    // item n costs n * CoinRate
-    bool ForDebug = false; // the next item costs 1 coin
+    int CoinRate = 100;     // item n costs n * CoinRate
+    bool ForDebug = false;  // the next item costs 1 coin
 
     void Awake() override;
 

@@ -53,12 +53,14 @@ void SettingsManager::Start() {
         };
     }
     Ref<SettingsPanel> shown(*panel);
-    if (Button* open = _openBtn.Get()) open->OnClick += [shown] {
-        if (SettingsPanel* p = shown.Get()) p->Show();
-    };
-    if (Button* close = _closeBtn.Get()) close->OnClick += [shown] {
-        if (SettingsPanel* p = shown.Get()) p->Hide();
-    };
+    if (Button* open = _openBtn.Get())
+        open->OnClick += [shown] {
+            if (SettingsPanel* p = shown.Get()) p->Show();
+        };
+    if (Button* close = _closeBtn.Get())
+        close->OnClick += [shown] {
+            if (SettingsPanel* p = shown.Get()) p->Hide();
+        };
 }
 
 }  // namespace herd

@@ -53,12 +53,14 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{R"({"sdkKey": 5})", "/sdkKey should be a text; playing without ads"},
         BrokenCase{R"({"sdkKey": "short-key!"})",
                    "/sdkKey is not 86 letters, digits or '_' (it has 10 characters); the network may refuse it"},
-        BrokenCase{R"({"sdkKey": "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
+        BrokenCase{
+            R"({"sdkKey": "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
                       "android": {"rewards": "r0"}})",
-                   "/android/rewards should be a list of unit ids, not \"r0\""},
-        BrokenCase{R"({"sdkKey": "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
+            "/android/rewards should be a list of unit ids, not \"r0\""},
+        BrokenCase{
+            R"({"sdkKey": "KKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKKK",
                       "ios": {"banner": 7}})",
-                   "/ios/banner should be a text, not 7"}));
+            "/ios/banner should be a text, not 7"}));
 
 TEST(AdBuildSettingsMissingTest, AMissingFileMeansNoAds) {
     LogCapture log;

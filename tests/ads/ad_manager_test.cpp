@@ -17,8 +17,12 @@ class AdManagerTest : public AdTest {
 protected:
     int fallbacks_ = 0;
     int debugs_ = 0;
-    AdAction Fallback() { return [this] { ++fallbacks_; }; }
-    AdAction Debug() { return [this] { ++debugs_; }; }
+    AdAction Fallback() {
+        return [this] { ++fallbacks_; };
+    }
+    AdAction Debug() {
+        return [this] { ++debugs_; };
+    }
 };
 
 TEST_F(AdManagerTest, InitialisesThenLoadsEveryFormatAndShowsTheInterstitial) {

@@ -20,7 +20,9 @@ protected:
         RunSeconds(1.6f);  // initialised and loaded
     }
     int paid_ = 0;
-    std::function<void()> Pay() { return [this] { ++paid_; }; }
+    std::function<void()> Pay() {
+        return [this] { ++paid_; };
+    }
 };
 
 TEST_F(RewardIntegratorTest, RewardIsPaidOnceOnTheFrameAfterTheRewardArrives) {

@@ -15,15 +15,12 @@ TEST(AmountFormatterTest, AbbreviatesByThousands) {
         const char* text;
     };
     const Case cases[] = {
-        {0, "0"},           {9999, "9999"},
-        {-9999, "-9999"},   {12.5f, "12.5"},
-        {10000, "10.0k"},   {12345, "12.3k"},
-        {-25000, "-25.0k"}, {10250, "10.3k"},  // a half rounds away from zero
-        {999949, "999.9k"}, {999999, "1000.0k"},
-        {1000000, "1.0m"},  {-1000000, "-1.0m"},
-        {2500000, "2.5m"},  {1e9f, "1.0g"},
-        {1.5e12f, "1.5t"},  {2e15f, "2.0p"},
-        {3e18f, "3000.0p"},  // past the last suffix the amount keeps growing
+        {0, "0"},           {9999, "9999"},           {-9999, "-9999"},  {12.5f, "12.5"},     {10000, "10.0k"},
+        {12345, "12.3k"},   {-25000, "-25.0k"},       {10250, "10.3k"},  // a half rounds away from zero
+        {999949, "999.9k"}, {999999, "1000.0k"},      {1000000, "1.0m"}, {-1000000, "-1.0m"}, {2500000, "2.5m"},
+        {1e9f, "1.0g"},     {1.5e12f, "1.5t"},        {2e15f, "2.0p"},   {3e18f, "3000.0p"},  // past the last suffix
+                                                                                              // the amount keeps
+                                                                                              // growing
         {NAN, "NaN"},       {-INFINITY, "-Infinity"},
     };
     for (const Case& c : cases) {
@@ -65,8 +62,7 @@ TEST(AmountFormatterTest, PointWhateverTheMachineLocale) {
             std::locale::global(std::locale(name));
             installed = true;
             break;
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
     }
     if (!installed) GTEST_SKIP() << "no locale with a decimal comma on this machine";
     EXPECT_EQ(AmountFormatter::LargeAmountString(12345, false), "12.3k");

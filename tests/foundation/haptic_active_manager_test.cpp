@@ -38,7 +38,8 @@ TEST_F(HapticActiveManagerTest, DeactivatedManagerPlaysNothing) {
 }
 
 TEST_F(HapticActiveManagerTest, LaterSceneCopyRemovesItselfAndTheFirstKeepsWorking) {
-    world_.RegisterScene("GameScene", [](World& w) { w.CreateGameObject("Haptics").AddComponent<HapticActiveManager>(); });
+    world_.RegisterScene("GameScene",
+                         [](World& w) { w.CreateGameObject("Haptics").AddComponent<HapticActiveManager>(); });
     world_.LoadSceneNow("GameScene");
     RunFrames(1);
     HapticActiveManager* first = HapticActiveManager::Singleton.Get();

@@ -91,13 +91,7 @@ void ExpectZeroTail(const Bytes& bytes) {
 
 TEST(PrefsSerializationTest, ListsRoundTrip) {
     const std::vector<std::vector<int>> lists = {
-        {},
-        {7},
-        {1, 2, 3, 4},
-        {1, 2, 3, 4, 5},
-        {INT_MIN, -1, 0, INT_MAX},
-        Range(1, 42),
-        Range(-1000, 2000),
+        {}, {7}, {1, 2, 3, 4}, {1, 2, 3, 4, 5}, {INT_MIN, -1, 0, INT_MAX}, Range(1, 42), Range(-1000, 2000),
     };
     for (const auto& list : lists) {
         SCOPED_TRACE(list.size());
@@ -132,9 +126,8 @@ TEST(PrefsSerializationTest, MapsRoundTrip) {
 TEST(PrefsSerializationTest, AnotherTypeIsACastError) {
     auto asList = DeserializeIntList(SerializeIntBoolMap({{1, true}}));
     ASSERT_FALSE(asList);
-    EXPECT_THAT(
-        asList.Error(),
-        HasSubstr("Serialized value holds System.Collections.Generic.Dictionary`2[[System.Int32,"));
+    EXPECT_THAT(asList.Error(),
+                HasSubstr("Serialized value holds System.Collections.Generic.Dictionary`2[[System.Int32,"));
     EXPECT_THAT(asList.Error(), HasSubstr(", not a list of integers"));
 
     auto asMap = DeserializeIntBoolMap(SerializeIntList({1}));
@@ -194,8 +187,7 @@ public:
         return *this;
     }
     Stream& Int(int32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            Byte(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
+        for (int shift = 0; shift < 32; shift += 8) Byte(static_cast<uint8_t>(static_cast<uint32_t>(value) >> shift));
         return *this;
     }
     Stream& Text(std::string_view text) {
@@ -269,14 +261,10 @@ TEST(PrefsSerializationTest, InconsistentStreamsNameTheFault) {
     Bytes badRecord = SerializeIntList({1});
     badRecord[17] = 99;
     const Case cases[] = {
-        {"header", badHeader, false,
-         "Serialized list is malformed: does not start with a header record (at byte 1)"},
-        {"version", badVersion, false,
-         "Serialized list is malformed: has format version 2.0 (at byte 17)"},
-        {"record", badRecord, false,
-         "Serialized list is malformed: has unknown record type 99 (at byte 18)"},
-        {"size", InlineList(4).Get(), false,
-         "Serialized list is malformed: _size 4 does not fit _items of 3"},
+        {"header", badHeader, false, "Serialized list is malformed: does not start with a header record (at byte 1)"},
+        {"version", badVersion, false, "Serialized list is malformed: has format version 2.0 (at byte 17)"},
+        {"record", badRecord, false, "Serialized list is malformed: has unknown record type 99 (at byte 18)"},
+        {"size", InlineList(4).Get(), false, "Serialized list is malformed: _size 4 does not fit _items of 3"},
         {"negative size", InlineList(-1).Get(), false,
          "Serialized list is malformed: _size -1 does not fit _items of 3"},
         {"duplicate key", MapOfPairs(8, 8, false).Get(), true,
@@ -287,8 +275,7 @@ TEST(PrefsSerializationTest, InconsistentStreamsNameTheFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::string error =
-            c.asMap ? DeserializeIntBoolMap(c.bytes).Error() : DeserializeIntList(c.bytes).Error();
+        std::string error = c.asMap ? DeserializeIntBoolMap(c.bytes).Error() : DeserializeIntList(c.bytes).Error();
         EXPECT_EQ(error, c.error);
     }
 }

@@ -48,9 +48,7 @@ TEST_F(PrefsUtilityTest, SavedValuesLoadBackEqualAsNewObjects) {
 }
 
 // Texts that are not a stored dictionary: not Base64, Base64 of nothing useful, a list.
-std::vector<std::string> BadDictTexts() {
-    return {"not base64!!", "AAAA", "", PrefsUtility::Serialize(List{1, 2})};
-}
+std::vector<std::string> BadDictTexts() { return {"not base64!!", "AAAA", "", PrefsUtility::Serialize(List{1, 2})}; }
 
 TEST_F(PrefsUtilityTest, LoadDictRaisesOnBadTextAndLeavesItStored) {
     for (const std::string& text : BadDictTexts()) {

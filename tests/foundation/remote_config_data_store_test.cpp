@@ -33,10 +33,10 @@ std::string Joined(const std::vector<int>& ids) {
 
 class RemoteConfigStoreTest : public testing::WorldTest {
 protected:
-    RemoteConfigStoreTest()
-        : client_(std::make_shared<FakeRemoteConfigClient>(
-              [this](std::function<void()> work) { world_.MainThread().Post(std::move(work)); })),
-          previousRoot_(Resources::Global().RootDirectory()) {
+    RemoteConfigStoreTest() :
+        client_(std::make_shared<FakeRemoteConfigClient>(
+            [this](std::function<void()> work) { world_.MainThread().Post(std::move(work)); })),
+        previousRoot_(Resources::Global().RootDirectory()) {
         RemoteConfigDataStore::SetClient(client_);
         Resources::SetRoot(HERD_SOURCE_DIR "/data");  // the shipped stages, 1 to 12
     }
@@ -140,7 +140,7 @@ struct RemoteListCase {
     const char* remote;
     std::vector<int> stageIds;
     std::vector<int> spans;
-    const char* error;  // substring of the one error line, or nullptr for none
+    const char* error;              // substring of the one error line, or nullptr for none
     const char* warning = nullptr;  // the one warning line, or nullptr for none
 };
 
@@ -173,27 +173,41 @@ TEST_P(RemoteListTest, ParsesIntegerPiecesAndKeepsTheListWithoutAny) {
 }
 
 const std::string kKeepingDefault = "; keeping " + Joined(OneToFortyTwo());
-const std::string kNoStageZero = "StageIdList: remote value \"0\" names no shipped stage (no stage template for 0)" +
-                                 kKeepingDefault;
+const std::string kNoStageZero =
+    "StageIdList: remote value \"0\" names no shipped stage (no stage template for 0)" + kKeepingDefault;
 
 INSTANTIATE_TEST_SUITE_P(
     Lists, RemoteListTest,
     ::testing::Values(RemoteListCase{"StageIdList", "5, 7;9", {5, 7, 9}, {3, 10}, nullptr},
                       RemoteListCase{"StageIdList", "letters", OneToFortyTwo(), {3, 10}, nullptr},
                       RemoteListCase{"StageIdList", "", OneToFortyTwo(), {3, 10}, nullptr},
-                      RemoteListCase{"StageIdList", "3,x,,4;2147483648;-2;+6", {3, 4, 6}, {3, 10}, nullptr,
+                      RemoteListCase{"StageIdList",
+                                     "3,x,,4;2147483648;-2;+6",
+                                     {3, 4, 6},
+                                     {3, 10},
+                                     nullptr,
                                      "StageIdList: remote value \"3,x,,4;2147483648;-2;+6\": no stage template "
                                      "for -2; dropped"},
                       // A list naming no stage would leave every later run without one to build.
                       RemoteListCase{"StageIdList", "0", OneToFortyTwo(), {3, 10}, nullptr, kNoStageZero.c_str()},
-                      RemoteListCase{"StageIdList", "5,0,99,6", {5, 6}, {3, 10}, nullptr,
+                      RemoteListCase{"StageIdList",
+                                     "5,0,99,6",
+                                     {5, 6},
+                                     {3, 10},
+                                     nullptr,
                                      "StageIdList: remote value \"5,0,99,6\": no stage template for 0,99; dropped"},
                       RemoteListCase{"PresentGetSpan", "2;4;8", OneToFortyTwo(), {2, 4, 8}, nullptr},
                       RemoteListCase{"PresentGetSpan", ";;", OneToFortyTwo(), {3, 10}, nullptr},
-                      RemoteListCase{"PresentGetSpan", "2;0;8", OneToFortyTwo(), {3, 10},
+                      RemoteListCase{"PresentGetSpan",
+                                     "2;0;8",
+                                     OneToFortyTwo(),
+                                     {3, 10},
                                      "PresentGetSpan: remote value \"2;0;8\" has an entry outside 1..10000; "
                                      "keeping 3,10"},
-                      RemoteListCase{"PresentGetSpan", "3,2147483647", OneToFortyTwo(), {3, 10},
+                      RemoteListCase{"PresentGetSpan",
+                                     "3,2147483647",
+                                     OneToFortyTwo(),
+                                     {3, 10},
                                      "PresentGetSpan: remote value \"3,2147483647\" has an entry outside 1..10000"}));
 
 struct StoredListCase {
@@ -232,14 +246,15 @@ TEST_P(StoredListTest, StoredListIsInForceFromTheStart) {
 // A list stored by an earlier version may name no stage at all; the compiled-in order stays.
 INSTANTIATE_TEST_SUITE_P(
     Stored, StoredListTest,
-    ::testing::Values(StoredListCase{"3 4;5", {3, 4, 5}}, StoredListCase{"9,1", {9, 1}},
-                      StoredListCase{"none", OneToFortyTwo(),
-                                     "StageIdList: stored value \"none\" names no shipped stage" + kKeepingDefault},
-                      StoredListCase{"0", OneToFortyTwo(),
-                                     "StageIdList: stored value \"0\" names no shipped stage (no stage template "
-                                     "for 0)" + kKeepingDefault},
-                      StoredListCase{"7,40,8", {7, 8},
-                                     "StageIdList: stored value \"7,40,8\": no stage template for 40; dropped"}));
+    ::testing::Values(
+        StoredListCase{"3 4;5", {3, 4, 5}}, StoredListCase{"9,1", {9, 1}},
+        StoredListCase{"none", OneToFortyTwo(),
+                       "StageIdList: stored value \"none\" names no shipped stage" + kKeepingDefault},
+        StoredListCase{"0", OneToFortyTwo(),
+                       "StageIdList: stored value \"0\" names no shipped stage (no stage template "
+                       "for 0)" +
+                           kKeepingDefault},
+        StoredListCase{"7,40,8", {7, 8}, "StageIdList: stored value \"7,40,8\": no stage template for 40; dropped"}));
 
 struct OutcomeCase {
     FakeRemoteConfigClient::FetchOutcome outcome;
@@ -251,8 +266,11 @@ void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << "outcome " << stat
 class FetchOutcomeTest : public RemoteConfigStoreTest, public ::testing::WithParamInterface<OutcomeCase> {};
 
 const char* const kFetchLines[] = {
-    "Fetch canceled.", "Fetch encountered an error.", "Fetch completed successfully!",
-    "Fetch throttled until 2030-01-02 03:04:05 UTC", "Fetch failed for unknown reason",
+    "Fetch canceled.",
+    "Fetch encountered an error.",
+    "Fetch completed successfully!",
+    "Fetch throttled until 2030-01-02 03:04:05 UTC",
+    "Fetch failed for unknown reason",
     "Latest Fetch call still pending.",
 };
 
@@ -283,13 +301,14 @@ TEST_P(FetchOutcomeTest, FailedFetchLogsWhyAndKeepsEveryDefault) {
 using Outcome = FakeRemoteConfigClient::FetchOutcome;
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, FetchOutcomeTest,
-    ::testing::Values(
-        OutcomeCase{Outcome::Throttled, {"Fetch encountered an error.", "Fetch throttled until 2030-01-02 03:04:05 UTC"}},
-        OutcomeCase{Outcome::Error, {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
-        OutcomeCase{Outcome::Invalid, {"Fetch encountered an error."}},
-        OutcomeCase{Outcome::Pending, {"Fetch completed successfully!", "Latest Fetch call still pending."}},
-        // A canceled fetch never ended, so the record still says pending.
-        OutcomeCase{Outcome::Canceled, {"Fetch canceled.", "Latest Fetch call still pending."}}));
+    ::testing::Values(OutcomeCase{Outcome::Throttled,
+                                  {"Fetch encountered an error.", "Fetch throttled until 2030-01-02 03:04:05 UTC"}},
+                      OutcomeCase{Outcome::Error, {"Fetch encountered an error.", "Fetch failed for unknown reason"}},
+                      OutcomeCase{Outcome::Invalid, {"Fetch encountered an error."}},
+                      OutcomeCase{Outcome::Pending,
+                                  {"Fetch completed successfully!", "Latest Fetch call still pending."}},
+                      // A canceled fetch never ended, so the record still says pending.
+                      OutcomeCase{Outcome::Canceled, {"Fetch canceled.", "Latest Fetch call still pending."}}));
 
 TEST_F(RemoteConfigStoreTest, DependencyCheckThatCannotStartRetriesEvery800Ms) {
     client_->FailDependencyCheckStarts(2);
@@ -358,9 +377,8 @@ TEST_F(RemoteConfigStoreTest, CheckFinishingAfterTheStoreIsGoneDoesNothing) {
 }
 
 TEST_F(RemoteConfigStoreTest, SecondStoreInALaterSceneRemovesItself) {
-    world_.RegisterScene("GameScene", [](World& w) {
-        w.CreateGameObject("RemoteConfig").AddComponent<RemoteConfigDataStore>();
-    });
+    world_.RegisterScene("GameScene",
+                         [](World& w) { w.CreateGameObject("RemoteConfig").AddComponent<RemoteConfigDataStore>(); });
     world_.LoadSceneNow("GameScene");
     RemoteConfigDataStore* first = RemoteConfigDataStore::Instance();
     ASSERT_NE(first, nullptr);

@@ -105,9 +105,8 @@ TEST_P(RemoteConfigHttpTest, ServerAnswerReachesTheStore) {
             std::make_shared<HttpRemoteConfigClient>(options, &RemoteConfigDataStore::PostToWorld));
     }
     RemoteConfigDataStore& store = Make("RemoteConfig").AddComponent<RemoteConfigDataStore>();
-    ASSERT_TRUE(RunUntil([&] {
-        return c.fetched ? Store().HasKey("StageIdList") : HasLineStarting(c.storeLine);
-    })) << "no verdict";
+    ASSERT_TRUE(RunUntil([&] { return c.fetched ? Store().HasKey("StageIdList") : HasLineStarting(c.storeLine); }))
+        << "no verdict";
     RunFrames(5);
     EXPECT_TRUE(HasLineStarting(c.storeLine));
     EXPECT_EQ(store.IsAlreadyFetched(), c.fetched);
@@ -138,18 +137,16 @@ TEST_P(RemoteConfigHttpTest, ServerAnswerReachesTheStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Answers, RemoteConfigHttpTest,
-    ::testing::Values(HttpCase{"Success", "/config", 5000ms, true, "Fetch completed successfully!", ""},
-                      HttpCase{"Throttled", "/busy", 5000ms, false, "Fetch throttled until ", ""},
-                      HttpCase{"ServerError", "/broken", 5000ms, false, "Fetch failed for unknown reason",
-                               "HTTP status 500"},
-                      HttpCase{"MalformedJson", "/malformed", 5000ms, false, "Fetch failed for unknown reason",
-                               "malformed JSON"},
-                      HttpCase{"DeepJson", "/deep", 5000ms, false, "Fetch failed for unknown reason",
-                               "JSON nested deeper than 256 levels at /x/x/x/x/x/x/.../x/x/x/x/x/x"},
-                      HttpCase{"SlowServer", "/slow", 200ms, false, "Fetch failed for unknown reason",
-                               "timed out after 200 ms"},
-                      HttpCase{"NoClientInstalled", nullptr, 5000ms, false, "Fetch failed for unknown reason",
-                               "no address configured"}),
+    ::testing::Values(
+        HttpCase{"Success", "/config", 5000ms, true, "Fetch completed successfully!", ""},
+        HttpCase{"Throttled", "/busy", 5000ms, false, "Fetch throttled until ", ""},
+        HttpCase{"ServerError", "/broken", 5000ms, false, "Fetch failed for unknown reason", "HTTP status 500"},
+        HttpCase{"MalformedJson", "/malformed", 5000ms, false, "Fetch failed for unknown reason", "malformed JSON"},
+        HttpCase{"DeepJson", "/deep", 5000ms, false, "Fetch failed for unknown reason",
+                 "JSON nested deeper than 256 levels at /x/x/x/x/x/x/.../x/x/x/x/x/x"},
+        HttpCase{"SlowServer", "/slow", 200ms, false, "Fetch failed for unknown reason", "timed out after 200 ms"},
+        HttpCase{"NoClientInstalled", nullptr, 5000ms, false, "Fetch failed for unknown reason",
+                 "no address configured"}),
     [](const ::testing::TestParamInfo<HttpCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

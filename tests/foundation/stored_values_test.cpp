@@ -85,8 +85,8 @@ TEST_F(StoredValuesTest, SavedAnimalCountCountsPerKindAndLogs) {
     EXPECT_FALSE(Store().HasKey("SavedAnimalCount_0"));
     EXPECT_EQ(SavedAnimalCount::GetValue(AnimalType::Dog), 2);
     EXPECT_EQ(SavedAnimalCount::GetValue(AnimalType::Cat), 0);
-    EXPECT_EQ(log_.Texts(LogLevel::Info),
-              (std::vector<std::string>{"add save count: Dog, 1", "add save count: Dog, 2", "add save count: Duck, 1"}));
+    EXPECT_EQ(log_.Texts(LogLevel::Info), (std::vector<std::string>{"add save count: Dog, 1", "add save count: Dog, 2",
+                                                                    "add save count: Duck, 1"}));
 }
 
 TEST(AnimalTypeTest, NamesAreTheEnumerators) {

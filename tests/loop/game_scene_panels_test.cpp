@@ -80,9 +80,9 @@ TEST_F(GameScenePanelsTest, TheResultPanelPaysFromItsButtonsAndKeepsPressesOffTh
     const float angle = roulette->AngleX();
     RunFrames(10);
     EXPECT_NE(roulette->AngleX(), angle) << "the needle swings";
-    Drag(20, 600, 200);   // on the dim beside the card
-    Drag(360, 640, 80);   // on the card
-    Click(360, 1040);     // where the no-thanks button shows after its delay
+    Drag(20, 600, 200);  // on the dim beside the card
+    Drag(360, 640, 80);  // on the card
+    Click(360, 1040);    // where the no-thanks button shows after its delay
     EXPECT_TRUE(paid.empty());
     RunFrames(60);
     Click(360, 1040);

@@ -91,9 +91,7 @@ protected:
         RunSeconds(StageLoopManager::kClearPanelDelay + kNoThanksShows);
         Click(loop_->ClearResultPanel()->NoThanksButton());
     }
-    void CloseAd() {
-        RunSeconds(SureAds().adSeconds + 0.5f);
-    }
+    void CloseAd() { RunSeconds(SureAds().adSeconds + 0.5f); }
 
     std::string previousRoot_;
     std::unique_ptr<SimulatedAdNetwork> network_;
@@ -261,7 +259,8 @@ TEST_F(StageEndFlowTest, ARetryOnceFourLevelsAreClearedComesAfterAnInterstitial)
     RunSeconds(0.2f);
     EXPECT_NE(loop.StageInstance(), before);
     EXPECT_EQ(loop.CurrentLevel(), 5);
-    EXPECT_THAT(log_.Texts(LogLevel::Info), ::testing::Contains(::testing::StartsWith("StageLoopManager: interstitial 1 ended at")));
+    EXPECT_THAT(log_.Texts(LogLevel::Info),
+                ::testing::Contains(::testing::StartsWith("StageLoopManager: interstitial 1 ended at")));
 }
 
 TEST_F(StageEndFlowTest, AnInterstitialThatNeverEndsIsGivenUpAndTheStageIsBuilt) {

@@ -78,12 +78,8 @@ TEST_F(StageIdFromLevelTest, ShortListsCycleThroughAllEntriesWithAWarning) {
     };
     const Case cases[] = {
         {{7, 8, 9}, 3, 9, false},  // inside the list nothing needs mending
-        {{7, 8, 9}, 4, 7, true},
-        {{7, 8, 9}, 5, 8, true},
-        {{7, 8, 9}, 9, 9, true},
-        {{7}, 1, 7, false},
-        {{7}, 6, 7, true},
-        {{7, 8}, 3, 7, true},
+        {{7, 8, 9}, 4, 7, true},  {{7, 8, 9}, 5, 8, true}, {{7, 8, 9}, 9, 9, true},
+        {{7}, 1, 7, false},       {{7}, 6, 7, true},       {{7, 8}, 3, 7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.list.size() << " entries, level " << c.level);

@@ -424,14 +424,15 @@ TEST_P(TownSumTest, TheThresholdSumEndsAndDecidesTheTown) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Hostile, TownSumTest,
-    ::testing::Values(TownSumCase{"MaxTimingFewCoins", 2147483647, 100, 299, false},
-                      TownSumCase{"MaxTimingMostCoins", 2147483647, 100, 1'000'000'000, false},
-                      TownSumCase{"MaxRate", 2, 2147483647, 2147483647, false},
-                      TownSumCase{"MaxTimingFreeItems", 2147483647, 0, 0, true},
-                      TownSumCase{"MaxTimingNegativeRate", 2147483647, -2147483647, 0, true}),
-    [](const ::testing::TestParamInfo<TownSumCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Hostile, TownSumTest,
+                         ::testing::Values(TownSumCase{"MaxTimingFewCoins", 2147483647, 100, 299, false},
+                                           TownSumCase{"MaxTimingMostCoins", 2147483647, 100, 1'000'000'000, false},
+                                           TownSumCase{"MaxRate", 2, 2147483647, 2147483647, false},
+                                           TownSumCase{"MaxTimingFreeItems", 2147483647, 0, 0, true},
+                                           TownSumCase{"MaxTimingNegativeRate", 2147483647, -2147483647, 0, true}),
+                         [](const ::testing::TestParamInfo<TownSumCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(StageLoopTest, AStoredLevelPastItsRangePlaysTheLastLevelOfTheRange) {
     Store().SetInt("ClearedLevel", 9223372036854775807);

@@ -311,7 +311,8 @@ TEST(AutoplayResultTest, LinesSayHowTheLevelEnded) {
         {{45, 8, false, 12.04, 2, 0, 3, 7, "the herd was lost", false, 0, false, -1, -1, 0, ""},
          "level 45 stage 8: failed after 12.0 s (the herd was lost)"},
         {{3, 3, true, 41.6, 2, 6, 0, 6, "", true, 300, true, 100, 4, 1, ""},
-         "level 3 stage 3: cleared in 41.6 s with 6 animals, +300 coins (x5), present 100%, skin 4 unlocked, interstitial"},
+         "level 3 stage 3: cleared in 41.6 s with 6 animals, +300 coins (x5), present 100%, skin 4 unlocked, "
+         "interstitial"},
         {{2, 2, true, 20.0, 2, 6, 0, 6, "", true, 60, false, 66, -1, 0, ""},
          "level 2 stage 2: cleared in 20.0 s with 6 animals, +60 coins, present 66%"},
         {{5, 5, false, 12.0, 2, 0, 2, 6, "the herd was lost", true, 0, false, -1, -1, 1, "retried"},
@@ -352,7 +353,8 @@ TEST(AutoplayRouteTest, NamesWhatIsWrongWithABadRoute) {
          "meta/route/1/x: expected a number, got \"left\""},
         {R"({"route": [{"x": 1, "z": 2, "wait": -1}], "animals": 4})", "meta/route/0/wait: must not be negative"},
         {R"({"route": [{"x": 1, "z": 2}]})", "meta/animals: expected the number of animals the route brings"},
-        {R"({"route": [{"x": 1, "z": 2}], "animals": 0})", "meta/animals: expected the number of animals the route brings"},
+        {R"({"route": [{"x": 1, "z": 2}], "animals": 0})",
+         "meta/animals: expected the number of animals the route brings"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);

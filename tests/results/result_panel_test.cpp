@@ -166,7 +166,8 @@ TEST_P(ResultBaseCoinTest, TheBaseAmountIsCheckedWhereItEnters) {
     EXPECT_EQ(baseLabel_->GetText(), std::to_string(GetParam().kept));
     EXPECT_EQ(panel_->Coin(), GetParam().kept);
     bool warned = false;
-    for (const std::string& line : log_.Texts(LogLevel::Warning)) warned |= line.starts_with("ResultPanel.SetBaseCoin: value ");
+    for (const std::string& line : log_.Texts(LogLevel::Warning))
+        warned |= line.starts_with("ResultPanel.SetBaseCoin: value ");
     EXPECT_EQ(warned, GetParam().warned);
     noTnx_->OnClick.Raise();
     EXPECT_EQ(paidOut_, (std::vector<int>{GetParam().kept}));
@@ -178,8 +179,10 @@ INSTANTIATE_TEST_SUITE_P(Amounts, ResultBaseCoinTest,
                                            BaseCase{INT_MAX, 100'000'000, true}),
                          [](const ::testing::TestParamInfo<BaseCase>& info) {
                              const int v = info.param.given;
-                             return v == INT_MIN ? std::string("IntMin") : v == INT_MAX ? std::string("IntMax")
-                                    : v < 0 ? "Minus" + std::to_string(-v) : "Plus" + std::to_string(v);
+                             return v == INT_MIN   ? std::string("IntMin")
+                                    : v == INT_MAX ? std::string("IntMax")
+                                    : v < 0        ? "Minus" + std::to_string(-v)
+                                                   : "Plus" + std::to_string(v);
                          });
 
 TEST_F(ResultPanelTest, ARewardOnABaseOfZeroEndsThePanelWithNothingToFly) {

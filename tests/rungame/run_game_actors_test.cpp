@@ -47,15 +47,14 @@ TEST_P(RunGameGapTest, EachHitBringsThePursuerHalfAUnitCloserAndACheckpointPushe
     EXPECT_EQ(manager_->mode, GetParam().ending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Courses, RunGameGapTest,
-    ::testing::Values(GapCase{"OneHit", 1, false, 0, -3.5f, State::game},
-                      GapCase{"SevenHits", 7, false, 0, -0.5f, State::game},
-                      GapCase{"EightHitsCloseTheGap", 8, false, 0, 0.0f, State::gameOver},
-                      GapCase{"ACheckpointResetsTheGap", 5, true, 1, -3.0f, State::game},
-                      GapCase{"SevenMoreHitsAfterACheckpoint", 7, true, 7, 0.0f, State::gameOver},
-                      GapCase{"SixMoreHitsAfterACheckpoint", 7, true, 6, -0.5f, State::game}),
-    [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Courses, RunGameGapTest,
+                         ::testing::Values(GapCase{"OneHit", 1, false, 0, -3.5f, State::game},
+                                           GapCase{"SevenHits", 7, false, 0, -0.5f, State::game},
+                                           GapCase{"EightHitsCloseTheGap", 8, false, 0, 0.0f, State::gameOver},
+                                           GapCase{"ACheckpointResetsTheGap", 5, true, 1, -3.0f, State::game},
+                                           GapCase{"SevenMoreHitsAfterACheckpoint", 7, true, 7, 0.0f, State::gameOver},
+                                           GapCase{"SixMoreHitsAfterACheckpoint", 7, true, 6, -0.5f, State::game}),
+                         [](const ::testing::TestParamInfo<GapCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunGameActorsTest, AHitSlowsTheRunnerOnceAndHitsDuringTheSlowDownDoNotCount) {
     RunFrames(1);

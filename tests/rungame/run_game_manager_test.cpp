@@ -149,8 +149,8 @@ TEST_P(RunGameEndTest, TheEndChecksDecideFromTheGapAndTheGoal) {
     EXPECT_EQ(manager_->mode, GetParam().ending);
     if (GetParam().ending == State::game) return;
     EXPECT_EQ(runner_->mode, GetParam().ending);
-    EXPECT_EQ(camera_->mode, GetParam().ending == State::gameOver ? RunGameCameraState::gameOver
-                                                                   : RunGameCameraState::gameClear);
+    EXPECT_EQ(camera_->mode,
+              GetParam().ending == State::gameOver ? RunGameCameraState::gameOver : RunGameCameraState::gameClear);
     // Both endings are final.
     runner_->targetDistance.z = -4.0f;
     runner_->bGoal = !runner_->bGoal;
@@ -158,13 +158,14 @@ TEST_P(RunGameEndTest, TheEndChecksDecideFromTheGapAndTheGoal) {
     EXPECT_EQ(manager_->mode, GetParam().ending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, RunGameEndTest,
-    ::testing::Values(EndCase{"GapOpen", -0.5f, false, State::game}, EndCase{"GapAtTheMark", -0.1f, false, State::game},
-                      EndCase{"GapClosed", 0.0f, false, State::gameOver}, EndCase{"Goal", -4.0f, true, State::gameClear},
-                      // The loss runs first and the win right after it.
-                      EndCase{"GapClosedAtTheGoal", 0.0f, true, State::gameClear}),
-    [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Endings, RunGameEndTest,
+                         ::testing::Values(EndCase{"GapOpen", -0.5f, false, State::game},
+                                           EndCase{"GapAtTheMark", -0.1f, false, State::game},
+                                           EndCase{"GapClosed", 0.0f, false, State::gameOver},
+                                           EndCase{"Goal", -4.0f, true, State::gameClear},
+                                           // The loss runs first and the win right after it.
+                                           EndCase{"GapClosedAtTheGoal", 0.0f, true, State::gameClear}),
+                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RunGameManagerTest, TheRunnerReachingTheGoalTriggerWinsOnce) {
     GameObject& goal = Volume<RunGameGoal>(3.0f);

@@ -165,13 +165,14 @@ TEST_P(RatingFailureTest, AFailedStepEndsWithALineAndIsNeverRetried) {
     EXPECT_EQ(Review().Requests(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Steps, RatingFailureTest,
-    ::testing::Values(ReviewFailure{ReviewError::RequestFailed, "RatingDialogShower: request flow failed (request failed)"},
-                      ReviewFailure{ReviewError::LaunchFailed, "RatingDialogShower: launch flow failed (launch failed)"}),
-    [](const ::testing::TestParamInfo<ReviewFailure>& info) {
-        return std::string(info.param.step == ReviewError::RequestFailed ? "Request" : "Launch");
-    });
+INSTANTIATE_TEST_SUITE_P(Steps, RatingFailureTest,
+                         ::testing::Values(ReviewFailure{ReviewError::RequestFailed,
+                                                         "RatingDialogShower: request flow failed (request failed)"},
+                                           ReviewFailure{ReviewError::LaunchFailed,
+                                                         "RatingDialogShower: launch flow failed (launch failed)"}),
+                         [](const ::testing::TestParamInfo<ReviewFailure>& info) {
+                             return std::string(info.param.step == ReviewError::RequestFailed ? "Request" : "Launch");
+                         });
 
 TEST_F(RatingTest, ASecondShowerRemovesItsOwnObject) {
     RatingDialogShower& first = Shower();

@@ -61,8 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Event::Named("level_end_35")}},
         LevelCase{36, {Progress("Level_036", "Level_Progress"), Event::WithValue("level_end", "level", 36)}},
         LevelCase{42, {Progress("Level_042", "Level_Progress"), Event::WithValue("level_end", "level", 42)}},
-        LevelCase{1000,
-                  {Progress("Level_1000", "Level_Progress"), Event::WithValue("level_end", "level", 1000)}}));
+        LevelCase{1000, {Progress("Level_1000", "Level_Progress"), Event::WithValue("level_end", "level", 1000)}}));
 
 TEST_F(AnalyticsTest, EveryMilestoneLevelAndNoOtherGetsItsOwnEvent) {
     std::vector<int> milestones;
@@ -117,7 +116,8 @@ TEST_P(AdShownTest, CounterSurvivesARestartAndGrowsWithoutLimit) {
 TEST_P(AdShownTest, TheOtherCounterIsLeftAlone) {
     Post();
     Post();
-    const std::string_view other = GetParam().key == EventSender::INST_COUNT ? EventSender::RWD_COUNT : EventSender::INST_COUNT;
+    const std::string_view other =
+        GetParam().key == EventSender::INST_COUNT ? EventSender::RWD_COUNT : EventSender::INST_COUNT;
     EXPECT_FALSE(Store().HasKey(other));
 }
 
@@ -126,7 +126,8 @@ TEST_P(AdShownTest, ABrokenStoredCounterIsNamedAndCountsOnFromItsRange) {
     Store().SetInt(GetParam().key, -5);
     Post();
     EXPECT_EQ(Recorder().Events(), Expected(1));
-    EXPECT_TRUE(log_.Contains("settings store \"" + std::string(GetParam().key) + "\": value -5 is outside 0..1000000000; using 0"))
+    EXPECT_TRUE(log_.Contains("settings store \"" + std::string(GetParam().key) +
+                              "\": value -5 is outside 0..1000000000; using 0"))
         << ::testing::PrintToString(log_.Texts());
     Store().SetInt(GetParam().key, 5'000'000'000);
     Recorder().Clear();

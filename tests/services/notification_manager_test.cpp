@@ -14,8 +14,8 @@
 namespace herd {
 namespace {
 
-using ::testing::ElementsAre;
 using ::testing::Each;
+using ::testing::ElementsAre;
 using ::testing::Field;
 
 constexpr int64_t kNow = 1'700'000'000;
@@ -135,8 +135,9 @@ TEST_F(NotificationTest, DueTimesNearTheEndOfTheClockHoldInsteadOfWrapping) {
     Desktop().SetClock(std::numeric_limits<int64_t>::max() - kHour);
     NotificationManager& m = Manager();
     world_.SetApplicationPaused(true);
-    EXPECT_THAT(Desktop().Entries(), Each(Field(&DesktopNotifications::Entry::notification,
-                                                Field(&LocalNotification::fireTime, std::numeric_limits<int64_t>::max()))));
+    EXPECT_THAT(Desktop().Entries(),
+                Each(Field(&DesktopNotifications::Entry::notification,
+                           Field(&LocalNotification::fireTime, std::numeric_limits<int64_t>::max()))));
     Desktop().Clear();
     Desktop().SetClock(kNow);
     m.DoNotification(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), "t", "b");

@@ -25,11 +25,11 @@ namespace {
 using Map = std::map<int, bool>;
 
 // A tile: number i, its x and y on a 720x1280 screen.
-#define HERD_TILE(i, x, y)                                                                                          \
-    R"({"id": "tile)" #i R"(", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],)"            \
-    R"("anchorMax": [0, 0], "anchoredPosition": [)" #x ", " #y R"(], "sizeDelta": [100, 100]}},)"                  \
-    R"({"type": "CollectionItem", "id": "item)" #i R"(", "fields": {"Button": {"ref": "button)" #i R"("},)"          \
-    R"("outline": {"ref": "outline)" #i R"("}, "_lockSurface": {"ref": "lock)" #i R"("}}}],)"                        \
+#define HERD_TILE(i, x, y)                                                                                             \
+    R"({"id": "tile)" #i R"(", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],)"              \
+    R"("anchorMax": [0, 0], "anchoredPosition": [)" #x ", " #y R"(], "sizeDelta": [100, 100]}},)"                      \
+    R"({"type": "CollectionItem", "id": "item)" #i R"(", "fields": {"Button": {"ref": "button)" #i R"("},)"            \
+    R"("outline": {"ref": "outline)" #i R"("}, "_lockSurface": {"ref": "lock)" #i R"("}}}],)"                          \
     R"("children": [{"id": "icon)" #i R"(", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],)" \
     R"("anchorMax": [1, 1], "sizeDelta": [0, 0]}}, {"type": "Image"}, {"type": "Outline", "id": "outline)" #i R"("},)" \
     R"({"type": "Button", "id": "button)" #i R"("}]}, {"id": "lock)" #i R"("}]})"

@@ -21,9 +21,11 @@ std::string Scene() {
         parts += std::string(i ? ", " : "") + "{\"ref\": " + id + "}";
         children += std::string(i ? ", " : "") + "{\"id\": " + id + ", \"components\": [{\"type\": \"Image\"}]}";
     }
-    return R"({"root": {"id": "bar", "components": [{"type": "PresentProgress", "fields": {"_progressParts": [)" + parts +
+    return R"({"root": {"id": "bar", "components": [{"type": "PresentProgress", "fields": {"_progressParts": [)" +
+           parts +
            R"(], "_colorComplete": "#00FF00", "_colorCurrent": "#FFFF00", "_colorNotComplete": "#808080"}}],
-           "children": [)" + children + "]}}";
+           "children": [)" +
+           children + "]}}";
 }
 
 class PresentProgressTest : public testing::WorldTest {

@@ -22,8 +22,8 @@ namespace {
 using ::testing::ElementsAre;
 
 // A button: id, its x on a 720x1280 screen.
-#define HERD_BUTTON(id, x)                                                                                      \
-    R"({"id": ")" id R"(", "active": false, "components": [{"type": "RectTransform", "fields": {)"             \
+#define HERD_BUTTON(id, x)                                                                                    \
+    R"({"id": ")" id R"(", "active": false, "components": [{"type": "RectTransform", "fields": {)"            \
     R"("anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0.5, 0.5], "anchoredPosition": [)" #x R"(, 300],)" \
     R"("sizeDelta": [120, 100]}}, {"type": "Image"}, {"type": "Button", "id": ")" id R"(Button"}]})"
 
@@ -44,8 +44,8 @@ constexpr char kPanel[] = R"({"root": {"id": "canvas", "components": [{"type": "
       {"id": "rate", "components": [{"type": "Text"}]}]},
     {"id": "light", "active": false},
     {"id": "icon", "active": false, "components": [{"type": "Image"}]},
-    )" HERD_BUTTON("next", 100) "," HERD_BUTTON("free", 250) "," HERD_BUTTON("reward", 400) ","
-    HERD_BUTTON("noThanks", 550) R"(]}]}})";
+    )" HERD_BUTTON("next", 100) "," HERD_BUTTON("free", 250) "," HERD_BUTTON("reward", 400) "," HERD_BUTTON(
+    "noThanks", 550) R"(]}]}})";
 
 class SkinGetPanelTest : public testing::AdTest {
 protected:

@@ -39,21 +39,21 @@ TEST_P(CalcRateTable, FillAfterClearedLevels) {
 }
 
 const std::vector<int> kDefault{3, 10};
-INSTANTIATE_TEST_SUITE_P(Spans, CalcRateTable, ::testing::Values(
-    RateCase{kDefault, 0, 0.0f}, RateCase{kDefault, 1, 1.0f / 3}, RateCase{kDefault, 2, 2.0f / 3},
-    RateCase{kDefault, 3, 0.0f}, RateCase{kDefault, 4, 0.1f}, RateCase{kDefault, 12, 0.9f},
-    RateCase{kDefault, 13, 0.0f}, RateCase{kDefault, 14, 0.1f}, RateCase{kDefault, 22, 0.9f},
-    RateCase{kDefault, 23, 0.0f}, RateCase{kDefault, 33, 0.0f}, RateCase{kDefault, 43, 0.0f},
-    // Far past the sums the place in the last span stays exact.
-    RateCase{kDefault, 100'000'000, 0.7f},
-    RateCase{{5}, 1, 0.2f}, RateCase{{5}, 4, 0.8f}, RateCase{{5}, 5, 0.0f}, RateCase{{5}, 6, 0.2f},
-    RateCase{{3, 10, 7}, 13, 0.0f}, RateCase{{3, 10, 7}, 14, 1.0f / 7}, RateCase{{3, 10, 7}, 20, 0.0f},
-    RateCase{{3, 10, 7}, 27, 0.0f}, RateCase{{1}, 7, 0.0f},
-    RateCase{{10'000}, 9'999, 0.9999f},
-    // One level short of a span too long for single precision is still short of full.
-    RateCase{{INT_MAX}, INT_MAX - 1, 1.0f},
-    // The sums of many long spans pass the int range without wrapping.
-    RateCase{std::vector<int>(300'000, 10'000), 2'000'000'000, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Spans, CalcRateTable,
+    ::testing::Values(RateCase{kDefault, 0, 0.0f}, RateCase{kDefault, 1, 1.0f / 3}, RateCase{kDefault, 2, 2.0f / 3},
+                      RateCase{kDefault, 3, 0.0f}, RateCase{kDefault, 4, 0.1f}, RateCase{kDefault, 12, 0.9f},
+                      RateCase{kDefault, 13, 0.0f}, RateCase{kDefault, 14, 0.1f}, RateCase{kDefault, 22, 0.9f},
+                      RateCase{kDefault, 23, 0.0f}, RateCase{kDefault, 33, 0.0f}, RateCase{kDefault, 43, 0.0f},
+                      // Far past the sums the place in the last span stays exact.
+                      RateCase{kDefault, 100'000'000, 0.7f}, RateCase{{5}, 1, 0.2f}, RateCase{{5}, 4, 0.8f},
+                      RateCase{{5}, 5, 0.0f}, RateCase{{5}, 6, 0.2f}, RateCase{{3, 10, 7}, 13, 0.0f},
+                      RateCase{{3, 10, 7}, 14, 1.0f / 7}, RateCase{{3, 10, 7}, 20, 0.0f},
+                      RateCase{{3, 10, 7}, 27, 0.0f}, RateCase{{1}, 7, 0.0f}, RateCase{{10'000}, 9'999, 0.9999f},
+                      // One level short of a span too long for single precision is still short of full.
+                      RateCase{{INT_MAX}, INT_MAX - 1, 1.0f},
+                      // The sums of many long spans pass the int range without wrapping.
+                      RateCase{std::vector<int>(300'000, 10'000), 2'000'000'000, 0.0f}));
 
 TEST(CalcRate, LogsTheSpanAndTheRateInsideTheList) {
     LogCapture log;
@@ -79,8 +79,9 @@ TEST_P(CalcRateBadSpans, AreNamedAndTheDefaultSpansServe) {
                              "\" needs spans of 1 or more; using 3,10"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, CalcRateBadSpans, ::testing::Values(
-    BadSpans{{}, ""}, BadSpans{{0}, "0"}, BadSpans{{3, -2}, "3,-2"}, BadSpans{{INT_MIN}, "-2147483648"}));
+INSTANTIATE_TEST_SUITE_P(Lists, CalcRateBadSpans,
+                         ::testing::Values(BadSpans{{}, ""}, BadSpans{{0}, "0"}, BadSpans{{3, -2}, "3,-2"},
+                                           BadSpans{{INT_MIN}, "-2147483648"}));
 
 TEST(CalcRate, ANegativeLevelCountsAsNone) {
     LogCapture log;

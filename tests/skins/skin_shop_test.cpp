@@ -111,10 +111,19 @@ INSTANTIATE_TEST_SUITE_P(
         PriceCase{"OtherRate", {{0, true}, {1, false}, {2, true}}, "120", false, 240, ""},
         PriceCase{"ForDebug", {{0, true}, {1, true}, {2, false}}, "500", true, 1, ""},
         PriceCase{"UnlistedSkinsDoNotCount", {{0, true}, {7, true}, {9, true}}, "500", false, 500, ""},
-        PriceCase{"ZeroRate", {{0, true}}, "0", false, 500,
+        PriceCase{"ZeroRate",
+                  {{0, true}},
+                  "0",
+                  false,
+                  500,
                   "CollectionShopCalculator on \"calculator\": CoinRate: value 0 is outside 1..1000000000; using 500"},
-        PriceCase{"NegativeRate", {{0, true}, {1, true}}, "-300", false, 1000,
-                  "CollectionShopCalculator on \"calculator\": CoinRate: value -300 is outside 1..1000000000; using 500"},
+        PriceCase{
+            "NegativeRate",
+            {{0, true}, {1, true}},
+            "-300",
+            false,
+            1000,
+            "CollectionShopCalculator on \"calculator\": CoinRate: value -300 is outside 1..1000000000; using 500"},
         PriceCase{"PastInt", {{0, true}, {1, true}, {2, true}}, "1000000000", false, INT_MAX, ""}),
     [](const ::testing::TestParamInfo<PriceCase>& info) { return std::string(info.param.name); });
 

@@ -62,7 +62,7 @@ TEST_F(AnimalTest, SizeIsSevenTenthsOfTheHalfDepthMeasuredAtTheStart) {
     const float depth = a.Bounds().Extents().z;
     const float width = b.Bounds().Extents().z;
     ASSERT_GT(std::fabs(depth - width), 0.01f);  // the model is longer than it is wide
-    EXPECT_FLOAT_EQ(straight.Size(), 1.0f);  // before the start step
+    EXPECT_FLOAT_EQ(straight.Size(), 1.0f);      // before the start step
 
     RunFrames(1);
     EXPECT_FLOAT_EQ(straight.Size(), 0.7f * depth);

@@ -131,8 +131,7 @@ TEST_F(ChestTest, ThreeStrikesOpenTheLidOnceAndEachHitsSpillsALabelAndTaps) {
     EXPECT_TRUE(chest_->IsOpen());
     EXPECT_EQ(coins_->ParticleCount(), 3);
     EXPECT_EQ(canvas_->ChildCount(), 3u);
-    EXPECT_EQ(DesktopHapticFeedback::Default().Impacts(),
-              std::vector<HapticImpact>(3, HapticImpact::Light));
+    EXPECT_EQ(DesktopHapticFeedback::Default().Impacts(), std::vector<HapticImpact>(3, HapticImpact::Light));
 }
 
 TEST_F(ChestTest, EachLabelLivesOneSecond) {
@@ -155,7 +154,8 @@ TEST_F(ChestTest, ALabelManagerWithoutATemplateSaysSoAndTheStrikeStillCounts) {
     other.SetActive(true);
     EXPECT_EQ(CoinAddEffectManager::Singleton.Get(), &bare);
     chest_->Attack();
-    EXPECT_TRUE(log_.Contains("CoinAddEffectManager on \"Scene2\": _coinAddTextPref or _canvas is not set; no coin label shown"));
+    EXPECT_TRUE(log_.Contains(
+        "CoinAddEffectManager on \"Scene2\": _coinAddTextPref or _canvas is not set; no coin label shown"));
     EXPECT_EQ(DesktopHapticFeedback::Default().Impacts().size(), 1u);
     EXPECT_EQ(coins_->ParticleCount(), 1);
 }
@@ -233,7 +233,8 @@ TEST_F(LootBoxTest, EachOpeningMethodOpensOnlyItsOwnWay) {
         opened_.clear();
         LootBox& box = MakeBox(c.method);
         box.GetTransform().SetPosition({10.0f * static_cast<float>(i), 0.0f, 0.0f});
-        GameObject* walker = *c.walkerTag ? &MakeWalker(c.walkerTag, {10.0f * static_cast<float>(i), 0.0f, -1.0f}) : nullptr;
+        GameObject* walker =
+            *c.walkerTag ? &MakeWalker(c.walkerTag, {10.0f * static_cast<float>(i), 0.0f, -1.0f}) : nullptr;
         world_.GetInput().SetKey("space", c.keyHeld);
         RunFrames(30);
         if (c.tapped) box.OnMouseDown();

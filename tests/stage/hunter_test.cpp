@@ -107,8 +107,8 @@ TEST_F(HunterTest, OnlyAnimalsWithinAQuarterOfTheSightAngleAreSeen) {
         bool seen;
     };
     // _sightAngle 90: rays from -22 to +22 degrees, though the marker shows +-45.
-    const std::vector<Case> cases = {{0.0f, true}, {20.0f, true}, {-20.0f, true}, {25.0f, false},
-                                     {-25.0f, false}, {40.0f, false}};
+    const std::vector<Case> cases = {{0.0f, true},   {20.0f, true},   {-20.0f, true},
+                                     {25.0f, false}, {-25.0f, false}, {40.0f, false}};
     std::vector<Animal*> targets;
     for (size_t i = 0; i < cases.size(); ++i) {
         Hunter& hunter = MakeHunter({10.0f * static_cast<float>(i), 0.0f, 0.0f}, 0.0f);
@@ -117,7 +117,8 @@ TEST_F(HunterTest, OnlyAnimalsWithinAQuarterOfTheSightAngleAreSeen) {
     RunFrames(3);
     for (size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].angle);
-        const bool caught = std::any_of(catches_.begin(), catches_.end(), [&](const Catch& c) { return c.animal == targets[i]; });
+        const bool caught =
+            std::any_of(catches_.begin(), catches_.end(), [&](const Catch& c) { return c.animal == targets[i]; });
         EXPECT_EQ(caught, cases[i].seen);
     }
 }
@@ -136,7 +137,7 @@ TEST_F(HunterTest, AnAnimalBehindAWallOrWithoutAWorkingColliderIsNotSeen) {
             wall.GetTransform().SetPosition(at + glm::vec3(0.0f, 0.1f, 0.75f));
             wall.AddComponent<BoxCollider>().size = {0.5f, 0.5f, 0.1f};
         }
-        if (cases[i] == Cover::ColliderOff) animal.Collider()->SetEnabled(false);  // caged
+        if (cases[i] == Cover::ColliderOff) animal.Collider()->SetEnabled(false);    // caged
         if (cases[i] == Cover::ColliderRemoved) world_.Destroy(*animal.Collider());  // dead
     }
     RunFrames(3);
@@ -188,7 +189,9 @@ INSTANTIATE_TEST_SUITE_P(Volumes, HunterThroughTest,
                                            ThroughCase{"TriggerAnimalBehindACage", Volume::Cage, true},
                                            ThroughCase{"TriggerAnimalBehindAGoal", Volume::Goal, true},
                                            ThroughCase{"TriggerAnimalBehindAField", Volume::Field, true}),
-                         [](const ::testing::TestParamInfo<ThroughCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<ThroughCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(HunterTest, AFollowerIsCaughtWhileTheLeaderIsOutOfSight) {
     // Leader at the origin, followers at x = -1 and -2; the hunter looks along +z at the
@@ -330,9 +333,11 @@ TEST_F(HunterTest, AWalkReachesItsMarkerInItsDurationThenTheNextLegTurns) {
 }
 
 TEST_F(HunterTest, ThePatrolLoopsThroughItsLegs) {
-    Hunter& hunter = MakeHunter({0.0f, 0.0f, 0.0f}, 0.0f,
-                                {{HunterMoveType::Right, 0.0f, nullptr, 0.5f}, {HunterMoveType::Left, 0.0f, nullptr, 0.5f}});
-    const std::vector<std::pair<int, float>> headings = {{15, 0.0f}, {30, 90.0f}, {30, 270.0f}, {30, 90.0f}, {30, 270.0f}};
+    Hunter& hunter =
+        MakeHunter({0.0f, 0.0f, 0.0f}, 0.0f,
+                   {{HunterMoveType::Right, 0.0f, nullptr, 0.5f}, {HunterMoveType::Left, 0.0f, nullptr, 0.5f}});
+    const std::vector<std::pair<int, float>> headings = {
+        {15, 0.0f}, {30, 90.0f}, {30, 270.0f}, {30, 90.0f}, {30, 270.0f}};
     for (const auto& [frames, yaw] : headings) {
         RunFrames(frames);
         EXPECT_NEAR(Yaw(hunter.GetTransform()), yaw, 0.01f) << "at frame " << world_.Time().frameCount;
@@ -341,8 +346,9 @@ TEST_F(HunterTest, ThePatrolLoopsThroughItsLegs) {
 
 TEST_F(HunterTest, ACatchPausesTheWalkAndALateCatchCutsItShort) {
     GameObject& marker = MakeMarker({4.0f, 0.0f, 0.0f});
-    Hunter& hunter = MakeHunter({0.0f, 0.0f, 0.0f}, 90.0f,
-                                {{HunterMoveType::WalkTo, 2.0f, &marker}, {HunterMoveType::Right, 0.0f, nullptr, 60.0f}});
+    Hunter& hunter =
+        MakeHunter({0.0f, 0.0f, 0.0f}, 90.0f,
+                   {{HunterMoveType::WalkTo, 2.0f, &marker}, {HunterMoveType::Right, 0.0f, nullptr, 60.0f}});
     RunFrames(72);  // 1.2 s, past half of the walk
     const float before = hunter.GetTransform().Position().x;
     EXPECT_NEAR(before, 2.4f, 0.1f);
@@ -375,7 +381,8 @@ TEST_F(HunterTest, AHunterWithNoLegsStandsStillButStillCatches) {
 TEST_F(HunterTest, AWalkToNoMarkerIsReportedAndStoodThrough) {
     Hunter& hunter = MakeHunter({0.0f, 0.0f, 0.0f}, 0.0f, {{HunterMoveType::WalkTo, 1.0f}});
     RunFrames(90);
-    EXPECT_TRUE(log_.Contains("Hunter on \"Hunter\": leg 0 walks to no marker (_posTo is empty); the hunter stands through it"));
+    EXPECT_TRUE(log_.Contains(
+        "Hunter on \"Hunter\": leg 0 walks to no marker (_posTo is empty); the hunter stands through it"));
     EXPECT_EQ(hunter.GetTransform().Position(), glm::vec3(0.0f));
 }
 

@@ -462,7 +462,8 @@ protected:
         collider.isTrigger = true;
         fieldCollider_ = &collider;
         testing::SetObjectRef(*electrical_, "electrical", field_);
-        const LoadResult smoke = Resources::Global().LoadText(R"({"root": {"name": "Smoke"}})", "smoke.json", "Effects/Smoke");
+        const LoadResult smoke =
+            Resources::Global().LoadText(R"({"root": {"name": "Smoke"}})", "smoke.json", "Effects/Smoke");
         ASSERT_TRUE(smoke) << smoke.ErrorText();
         electrical_->smokeParticle = TemplateRef("Effects/Smoke", smoke.tmpl);
         RunFrames(1);

@@ -173,7 +173,7 @@ struct LossCase {
     const char* name;
     std::vector<float> followerZ;
     std::vector<size_t> removeAfterFirstStrike;  // herd indices, removed in this order
-    size_t strikes;                             // in all, when the stage clears
+    size_t strikes;                              // in all, when the stage clears
 };
 
 void PrintTo(const LossCase& c, std::ostream* os) { *os << c.name; }
@@ -196,13 +196,12 @@ TEST_P(GoalRunLossTest, LosingAnimalsDuringTheRunStillClearsOnceWithTheAnimalsLe
     EXPECT_EQ(failures_, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Losses, GoalRunLossTest,
-    ::testing::Values(LossCase{"TailLostBeforeItsStrike", {4.5f, 5.0f}, {2}, 2},
-                      // The herd shifts down; the two behind the struck leader still strike.
-                      LossCase{"StruckLeaderLost", {4.5f, 5.0f}, {0}, 3},
-                      LossCase{"EveryoneStillToComeLost", {0.0f, 0.0f}, {2, 1}, 1}),
-    [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Losses, GoalRunLossTest,
+                         ::testing::Values(LossCase{"TailLostBeforeItsStrike", {4.5f, 5.0f}, {2}, 2},
+                                           // The herd shifts down; the two behind the struck leader still strike.
+                                           LossCase{"StruckLeaderLost", {4.5f, 5.0f}, {0}, 3},
+                                           LossCase{"EveryoneStillToComeLost", {0.0f, 0.0f}, {2, 1}, 1}),
+                         [](const ::testing::TestParamInfo<LossCase>& info) { return std::string(info.param.name); });
 
 TEST_F(StageManagerTest, ARunThatTimesOutClearsWithTheAnimalsThatReachedTheChest) {
     // The follower stands far behind with the finger up, so it never comes.

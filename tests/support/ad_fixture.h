@@ -22,8 +22,8 @@ protected:
     ~AdTest() override { AdMediation::SetCurrent(nullptr); }
 
     // Installs a network with these settings and builds the singletons.
-    void Build(AdNetworkSettings settings = SureAds(), AdUnits units = AdUnits("inter", std::vector<std::string>{"rwd0"}, "banner"),
-               bool hideMode = false) {
+    void Build(AdNetworkSettings settings = SureAds(),
+               AdUnits units = AdUnits("inter", std::vector<std::string>{"rwd0"}, "banner"), bool hideMode = false) {
         network_ = std::make_unique<SimulatedAdNetwork>(settings);
         AdMediation::SetCurrent(network_.get());
         Make("RemoteConfigDataStore").AddComponent<RemoteConfigDataStore>();

@@ -22,10 +22,10 @@ class AnalyticsCollector {
 public:
     enum class Answer {
         Acknowledge,
-        Refuse,        // HTTP 503
-        Garbage,       // 200 with a body that is not the answer
-        WrongShape,    // 200 with JSON of another shape
-        Slow,          // keeps the events, answers after slowDelay (past the sender's time-out)
+        Refuse,      // HTTP 503
+        Garbage,     // 200 with a body that is not the answer
+        WrongShape,  // 200 with JSON of another shape
+        Slow,        // keeps the events, answers after slowDelay (past the sender's time-out)
         AcknowledgeHalf,
         AcknowledgeNone,  // 200 {"acknowledged": []}
         Hold,             // keeps the events, answers once Release() is called (or after 10 s)
@@ -33,11 +33,9 @@ public:
     // Given the request's number (from 0), how to answer it.
     using Script = std::function<Answer(int request)>;
 
-    explicit AnalyticsCollector(Script script = [](int) { return Answer::Acknowledge; })
-        : script_(std::move(script)) {
-        server_.Routes().Post("/events", [this](const httplib::Request& req, httplib::Response& res) {
-            Handle(req, res);
-        });
+    explicit AnalyticsCollector(Script script = [](int) { return Answer::Acknowledge; }) : script_(std::move(script)) {
+        server_.Routes().Post("/events",
+                              [this](const httplib::Request& req, httplib::Response& res) { Handle(req, res); });
     }
 
     bool Start(int port = 0) { return server_.Start(port); }
@@ -117,7 +115,8 @@ private:
         if (answer == Answer::Slow) std::this_thread::sleep_for(slowDelay);
         if (answer == Answer::Hold) {
             std::unique_lock lock(mutex_);
-            if (!releasedCv_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; })) holdExpired_ = true;
+            if (!releasedCv_.wait_for(lock, std::chrono::seconds(10), [this] { return released_; }))
+                holdExpired_ = true;
         }
         res.set_content(nlohmann::json{{"acknowledged", acknowledged}}.dump(), "application/json");
     }

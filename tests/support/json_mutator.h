@@ -132,8 +132,8 @@ private:
             case 3: return "{" + Json(std::string(n, 'k')).dump() + ": 1}";
             case 4: return std::string(1 + Pick(400), '9');
             default: {
-                static constexpr const char* kNumbers[] = {"1e400", "-1e400", "18446744073709551616",
-                                                           "-9223372036854775809", "4.9e-325", "-0"};
+                static constexpr const char* kNumbers[] = {
+                    "1e400", "-1e400", "18446744073709551616", "-9223372036854775809", "4.9e-325", "-0"};
                 return kNumbers[Pick(std::size(kNumbers))];
             }
         }

@@ -38,7 +38,8 @@ public:
     // nothing before that, so a server stopped early would wait in accept for ever.
     // With a port, binds that one (a collector coming back where it was); else a free one.
     bool Start(int port = 0) {
-        port_ = port > 0 ? (server_.bind_to_port("127.0.0.1", port) ? port : -1) : server_.bind_to_any_port("127.0.0.1");
+        port_ =
+            port > 0 ? (server_.bind_to_port("127.0.0.1", port) ? port : -1) : server_.bind_to_any_port("127.0.0.1");
         if (port_ < 0) return false;
         thread_ = std::thread([this] {
             server_.listen_after_bind();

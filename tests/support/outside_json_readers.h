@@ -123,7 +123,8 @@ private:
         if (r) return {true, r.errors.empty() ? "" : "taken with errors"};
         if (r.errors.empty()) return {false, "refused without an error"};
         for (const TemplateError& e : r.errors) {
-            if (e.file != "fuzz_stage.json" || e.message.empty()) return {false, "an error without the file: " + e.Text()};
+            if (e.file != "fuzz_stage.json" || e.message.empty())
+                return {false, "an error without the file: " + e.Text()};
             lastError_ += e.message;
         }
         return {};
@@ -158,7 +159,8 @@ private:
         const std::optional<AutoplayRoute> route = ParseAutoplayRoute(text, lastError_);
         if (!route) return {false, lastError_.empty() ? "refused without saying why" : ""};
         for (const AutoplayWaypoint& p : route->points) {
-            if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y)) return {true, "taken a non-finite waypoint"};
+            if (!std::isfinite(p.position.x) || !std::isfinite(p.position.y))
+                return {true, "taken a non-finite waypoint"};
         }
         return {true, ""};
     }

@@ -80,7 +80,9 @@ protected:
         panel_->Reset();
     }
 
-    int WalletCoins() const { return TotalCoinObserver::Singleton.Get() ? TotalCoinObserver::Singleton->Coin.Value() : TotalCoin::Value(); }
+    int WalletCoins() const {
+        return TotalCoinObserver::Singleton.Get() ? TotalCoinObserver::Singleton->Coin.Value() : TotalCoin::Value();
+    }
     bool Shown(const Button* b) const { return b->GetGameObject().ActiveInHierarchy(); }
 
     // Frames until `done` holds, at most `seconds` of game time; false if it never did.

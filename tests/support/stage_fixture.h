@@ -70,9 +70,9 @@ inline void SetFloat(Component& component, std::string_view field, float value) 
 
 class StageTest : public WorldTest {
 protected:
-    StageTest()
-        : client_(std::make_shared<FakeRemoteConfigClient>(
-              [this](std::function<void()> work) { world_.MainThread().Post(std::move(work)); })) {
+    StageTest() :
+        client_(std::make_shared<FakeRemoteConfigClient>(
+            [this](std::function<void()> work) { world_.MainThread().Post(std::move(work)); })) {
         // Held, the fetch never lands, so a value set by a test stays in force.
         client_->HoldOperations(true);
         RemoteConfigDataStore::SetClient(client_);

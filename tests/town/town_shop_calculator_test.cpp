@@ -51,7 +51,7 @@ TEST_F(TownShopCalculatorTest, CanBuyNeedsTheNextPriceAndAnItemLeft) {
         bool canBuy;
     };
     const Case cases[] = {
-        {0, 99, -1, false}, {0, 100, -1, true}, {0, 299, -1, true}, {2, 299, -1, false},
+        {0, 99, -1, false}, {0, 100, -1, true},  {0, 299, -1, true},   {2, 299, -1, false},
         {2, 300, -1, true}, {4, 10000, 5, true}, {5, 10000, 5, false}, {0, 300, 0, false},
     };
     for (const Case& c : cases) {
@@ -86,7 +86,8 @@ TEST_F(TownShopCalculatorTest, StoredItemCountAndShopButtonFlag) {
 }
 
 TEST_F(TownShopCalculatorTest, FirstCalculatorSurvivesSceneLoads) {
-    world_.RegisterScene("GameScene", [](World& w) { w.CreateGameObject("TownShop").AddComponent<TownShopCalculator>(); });
+    world_.RegisterScene("GameScene",
+                         [](World& w) { w.CreateGameObject("TownShop").AddComponent<TownShopCalculator>(); });
     world_.LoadSceneNow("GameScene");
     TownShopCalculator* first = TownShopCalculator::Singleton.Get();
     ASSERT_NE(first, nullptr);

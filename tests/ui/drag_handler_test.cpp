@@ -29,9 +29,18 @@ protected:
                              std::to_string(static_cast<int>(p.y)) + "," + std::to_string(static_cast<int>(p.z)));
         });
     }
-    void Down(glm::vec2 p) { world_.GetInput().InjectDown(p); RunFrames(1); }
-    void Move(glm::vec2 p) { world_.GetInput().InjectMove(p); RunFrames(1); }
-    void Up(glm::vec2 p) { world_.GetInput().InjectUp(p); RunFrames(1); }
+    void Down(glm::vec2 p) {
+        world_.GetInput().InjectDown(p);
+        RunFrames(1);
+    }
+    void Move(glm::vec2 p) {
+        world_.GetInput().InjectMove(p);
+        RunFrames(1);
+    }
+    void Up(glm::vec2 p) {
+        world_.GetInput().InjectUp(p);
+        RunFrames(1);
+    }
 
     DragHandler* drag_ = nullptr;
     std::vector<std::string> events;
@@ -42,8 +51,8 @@ TEST_F(DragHandlerTest, ADragInsideTheAreaStartsMovesAndEnds) {
     Move({120, 130});
     Move({140, 160});
     Up({140, 160});
-    EXPECT_THAT(events, ElementsAre("enter 100,100,0", "start 100,100,0", "move 120,130,0", "move 140,160,0",
-                                    "end 140,160,0"));
+    EXPECT_THAT(events,
+                ElementsAre("enter 100,100,0", "start 100,100,0", "move 120,130,0", "move 140,160,0", "end 140,160,0"));
 }
 
 TEST_F(DragHandlerTest, LeavingTheAreaStopsMovesAndAReleaseOutsideHasNoEnd) {

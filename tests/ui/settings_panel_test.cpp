@@ -29,11 +29,11 @@ namespace herd {
 namespace {
 
 // A switch: id, its y on a 720x1280 screen. Its knob starts 40 right of the centre.
-#define HERD_TOGGLE(id, y)                                                                                        \
-    R"({"id": ")" id R"(", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],)"             \
-    R"("anchorMax": [0, 0], "anchoredPosition": [360, )" #y R"(], "sizeDelta": [150, 76]}},)"                     \
-    R"({"type": "Image", "id": ")" id R"(Back"}, {"type": "Button"}, {"type": "ToggleMobileUI", "id": ")" id      \
-    R"(Toggle", "fields": {"backgroundImage": {"ref": ")" id R"(Back"}, "handle": {"ref": ")" id R"(Knob"}}}],)"  \
+#define HERD_TOGGLE(id, y)                                                                                       \
+    R"({"id": ")" id R"(", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0],)"            \
+    R"("anchorMax": [0, 0], "anchoredPosition": [360, )" #y R"(], "sizeDelta": [150, 76]}},)"                    \
+    R"({"type": "Image", "id": ")" id R"(Back"}, {"type": "Button"}, {"type": "ToggleMobileUI", "id": ")" id     \
+    R"(Toggle", "fields": {"backgroundImage": {"ref": ")" id R"(Back"}, "handle": {"ref": ")" id R"(Knob"}}}],)" \
     R"("children": [{"id": ")" id R"(KnobObject", "components": [{"type": "RectTransform", "id": ")" id          \
     R"(Knob", "fields": {"anchoredPosition": [40, 0], "sizeDelta": [60, 60]}}, {"type": "Image"}]}]})"
 
@@ -103,7 +103,9 @@ protected:
     GameObject& Find(const std::string& name) const { return *testing::FindDescendant(*root_, name); }
     void Click(const std::string& name) { testing::ClickOn(world_, Find(name)); }
     ToggleMobileUI& Toggle(const std::string& name) { return *Find(name).GetComponent<ToggleMobileUI>(); }
-    float KnobX(const std::string& name) { return Find(name + "KnobObject").GetComponent<RectTransform>()->AnchoredPosition().x; }
+    float KnobX(const std::string& name) {
+        return Find(name + "KnobObject").GetComponent<RectTransform>()->AnchoredPosition().x;
+    }
     // How far the switch's background is from a colour.
     float Off(const std::string& name, const glm::vec4& color) {
         return glm::distance(Find(name).GetComponent<Image>()->Color(), color);
@@ -212,7 +214,7 @@ TEST_F(SettingsPanelTest, TheFirstLinkTapPaysOnceAndEveryTapOpensTheAddress) {
     Click("link");
     EXPECT_EQ(TotalCoin::Value(), 100);
     EXPECT_EQ(opened_, (std::vector<std::string>{"https://www.instagram.com/herd.game/",
-                                                  "https://www.instagram.com/herd.game/"}));
+                                                 "https://www.instagram.com/herd.game/"}));
 }
 
 TEST_F(SettingsPanelTest, TheGiftIsStoredBeforeTheBadgeGoesAndNotPaidAgainAfterARestart) {

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     }
 
     // The twelve animals in three rows, facing the camera, each doing something.
-    const char* animals[] = {"Cat", "CatB", "Dog", "Sheep", "Cow", "Pig",
+    const char* animals[] = {"Cat",    "CatB",  "Dog",     "Sheep", "Cow",     "Pig",
                              "Rabbit", "GoatA", "AlpacaB", "Chick", "Chicken", "Duck"};
     const char* states[] = {"Run", "Idle", "Run", "Idle", "Walk", "Run", "Jump", "Idle", "Walk", "Run", "Idle", "Walk"};
     for (int i = 0; i < 12; ++i) {
@@ -199,9 +199,10 @@ int main(int argc, char** argv) {
     const RenderStats& stats = renderer->Stats();
     const double frameMs = timedFrames ? 1000.0 * renderSeconds / timedFrames : 0.0;
     const double swapMs = timedFrames ? 1000.0 * swapSeconds / timedFrames : 0.0;
-    std::printf("frames %d, %d objects, %d instances, %d triangles, %d draw calls, %.2f ms per frame (%.2f in swap) on %s\n",
-                frames, static_cast<int>(actors.size()), stats.instances, stats.triangles, stats.drawCalls, frameMs,
-                swapMs, window->GlRenderer().c_str());
+    std::printf(
+        "frames %d, %d objects, %d instances, %d triangles, %d draw calls, %.2f ms per frame (%.2f in swap) on %s\n",
+        frames, static_cast<int>(actors.size()), stats.instances, stats.triangles, stats.drawCalls, frameMs, swapMs,
+        window->GlRenderer().c_str());
     if (!WritePng(pngPath, size.x, size.y, pixels.data())) return 1;
 
     int failures = 0;

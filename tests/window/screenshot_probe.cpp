@@ -70,7 +70,8 @@ bool ParseCheck(const char* text, Check& out) {
     if (!out.family) return false;
     int used = 0;
     char relation = 0;
-    if (std::sscanf(at + 1, "%d,%d,%d,%d%c=%ld%n", &out.x0, &out.y0, &out.x1, &out.y1, &relation, &out.need, &used) != 6)
+    if (std::sscanf(at + 1, "%d,%d,%d,%d%c=%ld%n", &out.x0, &out.y0, &out.x1, &out.y1, &relation, &out.need, &used) !=
+        6)
         return false;
     if (relation != '>' && relation != '<') return false;
     out.atMost = relation == '<';

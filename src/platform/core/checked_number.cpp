@@ -11,8 +11,8 @@ std::string IntRange::Text() const { return std::to_string(min) + ".." + std::to
 namespace {
 
 void WarnReplaced(std::string_view where, int64_t value, IntRange range, int64_t replacement) {
-    Log::Warning(std::string(where) + ": value " + std::to_string(value) + " is outside " + range.Text() +
-                 "; using " + std::to_string(replacement));
+    Log::Warning(std::string(where) + ": value " + std::to_string(value) + " is outside " + range.Text() + "; using " +
+                 std::to_string(replacement));
 }
 
 }  // namespace
@@ -31,7 +31,8 @@ int64_t ClampToRange(std::string_view where, int64_t value, IntRange range) {
 }
 
 int SaturateToInt(int64_t value) {
-    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 }  // namespace herd

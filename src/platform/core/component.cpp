@@ -12,8 +12,7 @@ namespace herd {
 
 std::string DemangledTypeName(const std::type_info& info) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(info.name(), nullptr, nullptr, &status),
-                                                std::free);
+    std::unique_ptr<char, void (*)(void*)> name(abi::__cxa_demangle(info.name(), nullptr, nullptr, &status), std::free);
     std::string full = status == 0 && name ? name.get() : info.name();
     // Game code names types without the namespace.
     const auto pos = full.rfind("::");

@@ -92,19 +92,25 @@ void Component::Invoke(void (C::*method)(), float delay) {
     static_assert(std::is_base_of_v<Component, C>);
     InvokeRaw(
         [](Component& self, const void* stored) {
-            auto m = *static_cast<void (C::* const*)()>(stored);
+            auto m = *static_cast<void (C::*const*)()>(stored);
             (static_cast<C&>(self).*m)();
         },
         &method, sizeof(method), delay);
 }
 
 template <class T>
-concept HasUpdate = requires(T& t) { t.Update(); };
+concept HasUpdate = requires(T& t) {
+    t.Update();
+};
 template <class T>
-concept HasFixedUpdate = requires(T& t) { t.FixedUpdate(); };
+concept HasFixedUpdate = requires(T& t) {
+    t.FixedUpdate();
+};
 // A type that must stay one of its kind declares `static constexpr bool kCopyable = false;`.
 template <class T>
-concept RefusesCopies = requires { requires !T::kCopyable; };
+concept RefusesCopies = requires {
+    requires !T::kCopyable;
+};
 
 template <class T>
 ComponentType& ComponentTypeOf() {

@@ -44,7 +44,22 @@ class Template;
 struct ComponentInfo;
 struct RecordInfo;
 
-enum class FieldKind { Bool, Integer, Float, String, Vec2, Vec3, Vec4, Color, Enum, List, ObjectRef, ComponentRef, Record, TemplateRef };
+enum class FieldKind {
+    Bool,
+    Integer,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Color,
+    Enum,
+    List,
+    ObjectRef,
+    ComponentRef,
+    Record,
+    TemplateRef
+};
 
 struct EnumEntry {
     const char* name;
@@ -54,12 +69,12 @@ struct EnumEntry {
 // What the template reader needs to know about a field's C++ type.
 struct TypeDesc {
     FieldKind kind = FieldKind::Bool;
-    std::string name;  // as error messages say it: "float", "list of Animal references"
-    int64_t minInt = 0, maxInt = 0;          // Integer
-    bool singlePrecision = false;            // Float
-    const TypeDesc* element = nullptr;       // List
-    std::span<const EnumEntry> enumValues;   // Enum
-    const RecordInfo& (*record)() = nullptr;  // Record; built on first use
+    std::string name;                                 // as error messages say it: "float", "list of Animal references"
+    int64_t minInt = 0, maxInt = 0;                   // Integer
+    bool singlePrecision = false;                     // Float
+    const TypeDesc* element = nullptr;                // List
+    std::span<const EnumEntry> enumValues;            // Enum
+    const RecordInfo& (*record)() = nullptr;          // Record; built on first use
     bool (*accepts)(const ComponentInfo&) = nullptr;  // ComponentRef: can the type be referred to
 };
 
@@ -81,7 +96,7 @@ struct FieldValue {
     bool boolean = false;
     int64_t integer = 0;  // Integer, Enum; for references the target's index, -1 for none
     double number = 0.0;
-    std::string text;     // String; the path of a TemplateRef
+    std::string text;  // String; the path of a TemplateRef
     glm::vec4 vector{0.0f};
     std::vector<FieldValue> items;  // List elements; for a Record the fields that are set
     size_t field = 0;               // inside a Record: which field this value sets
@@ -124,9 +139,11 @@ concept RegisteredEnum = std::is_enum_v<T> && requires(T* tag) {
 };
 
 template <class T>
-concept RegisteredRecord = std::is_class_v<T> && !std::is_base_of_v<Component, T> &&
-                           std::is_default_constructible_v<T> && std::is_copy_assignable_v<T> &&
-                           requires(Fields<T>& f) { HerdDescribe(f); };
+concept RegisteredRecord =
+    std::is_class_v<T> && !std::is_base_of_v<Component, T> && std::is_default_constructible_v<T> &&
+    std::is_copy_assignable_v<T> && requires(Fields<T> & f) {
+    HerdDescribe(f);
+};
 
 template <class X>
 bool Accepts(const ComponentInfo& info);
@@ -143,22 +160,22 @@ struct FieldCodec {
     static constexpr bool kSupported = false;
 };
 
-#define HERD_SIMPLE_CODEC(Type, Kind, Name, expr)                                   \
-    template <>                                                                     \
-    struct FieldCodec<Type> {                                                       \
-        static constexpr bool kSupported = true;                                    \
-        static constexpr bool kMayHoldRefs = false;                                 \
-        static const TypeDesc& Desc() {                                             \
-            static const TypeDesc desc = [] {                                       \
-                TypeDesc d;                                                         \
-                d.kind = FieldKind::Kind;                                           \
-                d.name = Name;                                                      \
-                return d;                                                           \
-            }();                                                                    \
-            return desc;                                                            \
-        }                                                                           \
+#define HERD_SIMPLE_CODEC(Type, Kind, Name, expr)                                         \
+    template <>                                                                           \
+    struct FieldCodec<Type> {                                                             \
+        static constexpr bool kSupported = true;                                          \
+        static constexpr bool kMayHoldRefs = false;                                       \
+        static const TypeDesc& Desc() {                                                   \
+            static const TypeDesc desc = [] {                                             \
+                TypeDesc d;                                                               \
+                d.kind = FieldKind::Kind;                                                 \
+                d.name = Name;                                                            \
+                return d;                                                                 \
+            }();                                                                          \
+            return desc;                                                                  \
+        }                                                                                 \
         static void Convert(const FieldValue& v, Type& out, Fixup<Type>&) { out = expr; } \
-        static void Remap(Type&, const ReferenceMap&) {}                           \
+        static void Remap(Type&, const ReferenceMap&) {}                                  \
     };
 
 HERD_SIMPLE_CODEC(bool, Bool, "bool", v.boolean)
@@ -170,7 +187,7 @@ HERD_SIMPLE_CODEC(Color, Color, "colour", Color(v.vector))
 #undef HERD_SIMPLE_CODEC
 
 template <class F>
-    requires std::is_floating_point_v<F>
+requires std::is_floating_point_v<F>
 struct FieldCodec<F> {
     static constexpr bool kSupported = true;
     static constexpr bool kMayHoldRefs = false;
@@ -189,9 +206,8 @@ struct FieldCodec<F> {
 };
 
 template <class F>
-    requires(std::is_integral_v<F> && !std::is_same_v<F, bool> &&
-             (std::is_signed_v<F> || sizeof(F) < sizeof(int64_t)))
-struct FieldCodec<F> {
+requires(std::is_integral_v<F> && !std::is_same_v<F, bool> &&
+         (std::is_signed_v<F> || sizeof(F) < sizeof(int64_t))) struct FieldCodec<F> {
     static constexpr bool kSupported = true;
     static constexpr bool kMayHoldRefs = false;
     static const TypeDesc& Desc() {
@@ -271,7 +287,7 @@ struct FieldCodec<Ref<GameObject>> {
 };
 
 template <class X>
-    requires std::is_base_of_v<Component, X>
+requires std::is_base_of_v<Component, X>
 struct FieldCodec<Ref<X>> {
     static constexpr bool kSupported = true;
     static constexpr bool kMayHoldRefs = true;
@@ -298,8 +314,7 @@ struct FieldCodec<Ref<X>> {
 };
 
 template <class E>
-    requires FieldCodec<E>::kSupported
-struct FieldCodec<std::vector<E>> {
+requires FieldCodec<E>::kSupported struct FieldCodec<std::vector<E>> {
     static constexpr bool kSupported = true;
     static constexpr bool kMayHoldRefs = FieldCodec<E>::kMayHoldRefs;
     static const TypeDesc& Desc() {
@@ -347,7 +362,7 @@ struct FieldCodec<R> {
             TypeDesc d;
             d.kind = FieldKind::Record;
             d.name = DemangledTypeName(typeid(R));
-            d.record = [] () -> const RecordInfo& { return field_detail::RecordData<R>::Get().info; };
+            d.record = []() -> const RecordInfo& { return field_detail::RecordData<R>::Get().info; };
             return d;
         }();
         return desc;
@@ -386,8 +401,7 @@ template <class T>
 class Fields {
 public:
     template <class F, class C>
-        requires std::is_base_of_v<C, T>
-    Fields& Field(std::string name, F C::*member);
+    requires std::is_base_of_v<C, T> Fields& Field(std::string name, F C::*member);
 
 private:
     friend class ComponentRegistry;
@@ -453,8 +467,7 @@ bool Accepts(const ComponentInfo& info) {
         info.throwPointer();
     } catch (X*) {
         return true;
-    } catch (...) {
-    }
+    } catch (...) {}
     return false;
 }
 
@@ -491,8 +504,8 @@ struct RecordData {
 
 template <class T>
 template <class F, class C>
-    requires std::is_base_of_v<C, T>
-Fields<T>& Fields<T>::Field(std::string name, F C::*member) {
+requires std::is_base_of_v<C, T> Fields<T>
+&Fields<T>::Field(std::string name, F C::*member) {
     static_assert(FieldCodec<F>::kSupported,
                   "unsupported field type: use bool, an integer, float, double, std::string, glm::vec2/3/4, "
                   "Color, Ref<...>, TemplateRef, a HERD_ENUM enumeration, a HERD_RECORD record, or a std::vector "
@@ -575,10 +588,10 @@ bool ComponentRegistry::Register() {
 #define HERD_DETAIL_CONCAT(a, b) HERD_DETAIL_CONCAT2(a, b)
 
 // In a component's .cpp, inside its namespace; the block body lists the fields.
-#define HERD_COMPONENT(Type)                                                                   \
-    void HerdDescribe(::herd::Fields<Type>& r);                                                \
-    [[maybe_unused]] static const bool HERD_DETAIL_CONCAT(herdRegistered_, __LINE__) =          \
-        ::herd::ComponentRegistry::Global().Register<Type>();                                  \
+#define HERD_COMPONENT(Type)                                                           \
+    void HerdDescribe(::herd::Fields<Type>& r);                                        \
+    [[maybe_unused]] static const bool HERD_DETAIL_CONCAT(herdRegistered_, __LINE__) = \
+        ::herd::ComponentRegistry::Global().Register<Type>();                          \
     void HerdDescribe([[maybe_unused]] ::herd::Fields<Type>& r)
 
 // In the header of a plain record type, inside its namespace.
@@ -588,12 +601,12 @@ bool ComponentRegistry::Register() {
 #define HERD_FIELD_ACCESS(Type) friend void HerdDescribe(::herd::Fields<Type>& r)
 
 // Beside an enumeration, inside its namespace: HERD_ENUM(AnimalType, {{"Cat", 0}, {"Dog", 2}});
-#define HERD_ENUM(Type, ...)                                                          \
-    inline const char* HerdEnumName(Type*) { return #Type; }                          \
-    inline std::span<const ::herd::EnumEntry> HerdEnumValues(Type*) {                 \
-        static constexpr ::herd::EnumEntry values[] = __VA_ARGS__;                     \
-        return values;                                                                \
-    }                                                                                 \
+#define HERD_ENUM(Type, ...)                                          \
+    inline const char* HerdEnumName(Type*) { return #Type; }          \
+    inline std::span<const ::herd::EnumEntry> HerdEnumValues(Type*) { \
+        static constexpr ::herd::EnumEntry values[] = __VA_ARGS__;    \
+        return values;                                                \
+    }                                                                 \
     static_assert(std::is_enum_v<Type>, "HERD_ENUM describes an enumeration")
 
 }  // namespace herd

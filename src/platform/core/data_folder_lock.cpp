@@ -59,8 +59,8 @@ DataFolderLock DataFolderLock::Acquire(const std::string& folder) {
     return lock;
 }
 
-DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept
-    : state_(other.state_), message_(std::move(other.message_)), fd_(other.fd_) {
+DataFolderLock::DataFolderLock(DataFolderLock&& other) noexcept :
+    state_(other.state_), message_(std::move(other.message_)), fd_(other.fd_) {
     other.fd_ = -1;
 }
 

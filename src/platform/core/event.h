@@ -16,7 +16,9 @@ public:
     using Handler = std::function<void(Args...)>;
 
     Event() = default;
-    explicit Event(EmptyHandlerTag) { handlers_.emplace_back([](Args...) {}); }
+    explicit Event(EmptyHandlerTag) {
+        handlers_.emplace_back([](Args...) {});
+    }
 
     void Add(Handler handler) { handlers_.push_back(std::move(handler)); }
     Event& operator+=(Handler handler) {

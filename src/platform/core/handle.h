@@ -62,8 +62,7 @@ public:
     }
     Ref(const T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_base_of_v<T, U>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_base_of_v<T, U> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const {
         // The slot stores the most-derived object's address as the object itself or its
@@ -75,7 +74,10 @@ public:
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& other) const { return Get() == other.Get(); }
     bool operator==(const T* other) const { return Get() == other; }
-    void Reset() { index_ = 0; generation_ = 0; }
+    void Reset() {
+        index_ = 0;
+        generation_ = 0;
+    }
     // True when the handle was set once, whether or not its target still lives.
     bool WasSet() const { return index_ != 0; }
 

@@ -30,7 +30,10 @@ public:
 
 class Input {
 public:
-    Input() { events_.reserve(32); processing_.reserve(32); }
+    Input() {
+        events_.reserve(32);
+        processing_.reserve(32);
+    }
 
     void Inject(const PointerEvent& event) { events_.push_back(event); }
     void InjectDown(glm::vec2 p) { Inject({PointerEventKind::Down, p}); }

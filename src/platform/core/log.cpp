@@ -112,8 +112,7 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const {
 
 bool LogCapture::Contains(std::string_view text) const {
     std::lock_guard lock(Sinks().mutex);
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [text](const LogLine& line) { return line.text == text; });
+    return std::any_of(lines_.begin(), lines_.end(), [text](const LogLine& line) { return line.text == text; });
 }
 
 void LogCapture::Clear() {

@@ -7,7 +7,8 @@ namespace herd {
 std::string NumberText(float value) {
     char text[32];
     // As printf's "%g" in the "C" locale.
-    const auto result = std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
+    const auto result =
+        std::to_chars(text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
     return std::string(text, result.ptr);
 }
 

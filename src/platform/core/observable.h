@@ -16,8 +16,8 @@ class GameObject;
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(std::function<void()> dispose)
-        : state_(std::make_shared<std::function<void()>>(std::move(dispose))) {}
+    explicit Subscription(std::function<void()> dispose) :
+        state_(std::make_shared<std::function<void()>>(std::move(dispose))) {}
     void Dispose() const {
         if (state_ && *state_) {
             auto dispose = std::move(*state_);
@@ -161,7 +161,8 @@ public:
         return subject_.Subscribe(std::move(observer));
     }
     Observable<T> AsObservable() const {
-        return Observable<T>([this](typename Observable<T>::Observer observer) { return Subscribe(std::move(observer)); });
+        return Observable<T>(
+            [this](typename Observable<T>::Observer observer) { return Subscribe(std::move(observer)); });
     }
 
 private:

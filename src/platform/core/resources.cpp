@@ -38,8 +38,8 @@ std::string LoadResult::ErrorText() const {
     return text;
 }
 
-Resources::Resources(const ComponentRegistry& registry, std::string root)
-    : registry_(registry), root_(std::move(root)) {}
+Resources::Resources(const ComponentRegistry& registry, std::string root) :
+    registry_(registry), root_(std::move(root)) {}
 
 Resources& Resources::Global() {
     static Resources resources;
@@ -99,7 +99,8 @@ LoadResult Resources::Read(const std::string& file, const std::string& path) {
 
 LoadResult Resources::Parse(std::string_view text, const std::string& file, const std::string& path) {
     loading_.push_back(path);
-    const TemplateLookup lookup = [this](const std::string& ref, std::string& error) -> std::shared_ptr<const Template> {
+    const TemplateLookup lookup = [this](const std::string& ref,
+                                         std::string& error) -> std::shared_ptr<const Template> {
         if (std::find(loading_.begin(), loading_.end(), ref) != loading_.end()) {
             error = "template reference cycle:";
             for (const std::string& p : loading_) error += " " + p + " ->";

@@ -49,8 +49,7 @@ std::unique_ptr<SettingsStore>& FallbackStore() {
 
 // Always binds a text, never NULL: an empty view may carry a null data pointer.
 void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()),
-                      SQLITE_STATIC);
+    sqlite3_bind_text(statement, index, text.data() ? text.data() : "", static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 // Resets the statement when the call is done so that the database is never left
@@ -413,8 +412,7 @@ bool SettingsStore::Write(std::initializer_list<std::string_view> keys, const ch
     if (!overlay_) {
         if (file_ && change(*file_, error)) return true;
         std::string what = keys.size() == 0 ? std::string("all keys") : Quoted(*keys.begin());
-        StartOverlay(std::string("could not ") + verb + " " + what + " (" +
-                     (error.empty() ? "no store" : error) + ")");
+        StartOverlay(std::string("could not ") + verb + " " + what + " (" + (error.empty() ? "no store" : error) + ")");
         if (!overlay_) return false;
     }
     if (!change(*overlay_, error)) return false;
@@ -487,11 +485,11 @@ int64_t SettingsStore::GetInt(std::string_view key, int64_t defaultValue) {
 std::string SettingsStore::GetString(std::string_view key, std::string_view defaultValue) {
     std::string result(defaultValue);
     std::string held;
-    Read read = ReadValue(overlay_ ? overlay_.get() : file_.get(), path_, key, 1, SQLITE_TEXT, held,
-                          [&](sqlite3_value* value) {
-                              const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                              result.assign(text, static_cast<size_t>(sqlite3_value_bytes(value)));
-                          });
+    Read read =
+        ReadValue(overlay_ ? overlay_.get() : file_.get(), path_, key, 1, SQLITE_TEXT, held, [&](sqlite3_value* value) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            result.assign(text, static_cast<size_t>(sqlite3_value_bytes(value)));
+        });
     if (read == Read::WrongKind) {
         Log::Warning("Settings store " + Quoted(path_) + ": " + Quoted(key) + " holds " + held +
                      ", not a text; moved it to " + Quoted(AsideKey(key)) + ", using the default " +

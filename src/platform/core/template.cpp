@@ -6,8 +6,8 @@
 namespace herd {
 
 Template::Template(std::string path, std::vector<ObjectNode> objects, std::vector<ComponentNode> components,
-                   std::string meta)
-    : path_(std::move(path)), objects_(std::move(objects)), components_(std::move(components)), meta_(std::move(meta)) {}
+                   std::string meta) :
+    path_(std::move(path)), objects_(std::move(objects)), components_(std::move(components)), meta_(std::move(meta)) {}
 
 bool Template::RootHasComponent(std::string_view typeName) const {
     const ObjectNode& root = objects_.front();

@@ -46,8 +46,8 @@ int HexDigit(char c) {
 class Reader {
 public:
     Reader(const std::string& file, const std::string& path, const ComponentRegistry& registry,
-           const TemplateLookup& lookup, std::vector<TemplateError>& errors)
-        : file_(file), resourcePath_(path), registry_(registry), lookup_(lookup), errors_(errors) {}
+           const TemplateLookup& lookup, std::vector<TemplateError>& errors) :
+        file_(file), resourcePath_(path), registry_(registry), lookup_(lookup), errors_(errors) {}
 
     std::shared_ptr<const Template> Run(std::string_view text);
 

@@ -14,8 +14,8 @@ class World;
 class TemplateRef {
 public:
     TemplateRef() = default;
-    TemplateRef(std::string path, std::shared_ptr<const Template> tmpl)
-        : path_(std::move(path)), template_(std::move(tmpl)) {}
+    TemplateRef(std::string path, std::shared_ptr<const Template> tmpl) :
+        path_(std::move(path)), template_(std::move(tmpl)) {}
 
     const std::string& Path() const { return path_; }
     const Template* Get() const { return template_.get(); }

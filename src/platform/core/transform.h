@@ -65,9 +65,7 @@ public:
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
-    glm::vec3 InverseTransformDirection(const glm::vec3& world) const {
-        return glm::inverse(Rotation()) * world;
-    }
+    glm::vec3 InverseTransformDirection(const glm::vec3& world) const { return glm::inverse(Rotation()) * world; }
 
     void CopyPlacementFrom(const Transform& other) {
         localPosition_ = other.localPosition_;

@@ -7,11 +7,11 @@
 
 namespace herd {
 
-World::World()
-    : previous_(current_),
-      previousScheduler_(RoutineScheduler::Current()),
-      activeScene_(std::make_unique<Scene>("")),
-      persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+World::World() :
+    previous_(current_),
+    previousScheduler_(RoutineScheduler::Current()),
+    activeScene_(std::make_unique<Scene>("")),
+    persistentScene_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     current_ = this;
     RoutineScheduler::SetCurrent(&routines_);
     updates_.reserve(256);
@@ -172,10 +172,9 @@ void World::CancelDelayedCalls(const Component& target) {
 void World::RunDelayedCalls() {
     if (delayedCalls_.empty()) return;
     dueCalls_.clear();
-    auto it = std::stable_partition(delayedCalls_.begin(), delayedCalls_.end(),
-                                    [&](const DelayedCall& d) {
-                                        return d.due > time_.time || d.madeFrame >= time_.frameCount;
-                                    });
+    auto it = std::stable_partition(delayedCalls_.begin(), delayedCalls_.end(), [&](const DelayedCall& d) {
+        return d.due > time_.time || d.madeFrame >= time_.frameCount;
+    });
     dueCalls_.insert(dueCalls_.end(), it, delayedCalls_.end());
     delayedCalls_.erase(it, delayedCalls_.end());
     // Delayed calls run even on inactive objects; only a destroyed target drops them.

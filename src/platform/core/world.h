@@ -90,10 +90,10 @@ public:
 };
 
 struct TimeState {
-    double time = 0.0;             // game time since start, scaled
+    double time = 0.0;  // game time since start, scaled
     double unscaledTime = 0.0;
     double fixedTime = 0.0;
-    float deltaTime = 0.0f;        // scaled frame time (the fixed step inside physics steps)
+    float deltaTime = 0.0f;  // scaled frame time (the fixed step inside physics steps)
     float unscaledDeltaTime = 0.0f;
     float fixedDeltaTime = 0.02f;
     float timeScale = 1.0f;
@@ -176,8 +176,8 @@ public:
 
     // Engine-internal bookkeeping used by GameObject and Component.
     void OnComponentAdded(Component& component);
-    void ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method,
-                             size_t size, float delay);
+    void ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method, size_t size,
+                             float delay);
     void CancelDelayedCalls(const Component& target);
     // Game-time timers behind observable timers: `tick` gets 0, 1, 2, ... ; a period of 0 fires once.
     uint64_t AddTimer(float delay, float period, std::function<void(int64_t)> tick);

@@ -69,13 +69,14 @@ Collider::ShapeSize CapsuleCollider::ScaledShape(glm::vec3 s) const {
     const float h = Sound(height) ? height : 2.0f;
     switch (direction) {
         case CapsuleDirection::X:
-            return {ColliderShape::Capsule, {s.y * r, s.x * h, s.z * r},
+            return {ColliderShape::Capsule,
+                    {s.y * r, s.x * h, s.z * r},
                     glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 0, 1))};
         case CapsuleDirection::Z:
-            return {ColliderShape::Capsule, {s.x * r, s.z * h, s.y * r},
+            return {ColliderShape::Capsule,
+                    {s.x * r, s.z * h, s.y * r},
                     glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))};
-        case CapsuleDirection::Y:
-            break;
+        case CapsuleDirection::Y: break;
     }
     return {ColliderShape::Capsule, {s.x * r, s.y * h, s.z * r}, glm::quat(1, 0, 0, 0)};
 }

@@ -25,9 +25,7 @@ void HingeJoint::OnDestroy() {
     if (link_.scene) link_.scene->Remove(*this);
 }
 
-float HingeJoint::Angle() const {
-    return link_.scene && link_.id ? link_.scene->Engine().HingeAngle(link_.id) : 0.0f;
-}
+float HingeJoint::Angle() const { return link_.scene && link_.id ? link_.scene->Engine().HingeAngle(link_.id) : 0.0f; }
 
 // Template fields.
 

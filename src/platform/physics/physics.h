@@ -32,8 +32,8 @@ bool Raycast(World& world, glm::vec3 origin, glm::vec3 direction, float maxDista
 // count; the others neither stop the ray nor are met (a sight that finds some triggers
 // and looks through the rest). The test runs only for trigger volumes the ray reaches
 // nearer than what it has met so far. Allocates nothing.
-bool RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                         RaycastHit& hit, FunctionRef<bool(const Collider&)> meetsTrigger);
+bool RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                         FunctionRef<bool(const Collider&)> meetsTrigger);
 
 }  // namespace Physics
 

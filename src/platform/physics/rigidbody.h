@@ -68,7 +68,7 @@ private:
         BodyId id{};
         bool binds = false;  // colliders may belong to it
         bool enabled = false;
-        Pose pose{};  // the object's pose as last synced or written back
+        Pose pose{};             // the object's pose as last synced or written back
         uint64_t placement = 0;  // the transform's placement revision at that time
         // The settings as last applied (raw field values, so bad ones are reported once).
         float mass = 1.0f;

@@ -29,8 +29,7 @@ bool Same(const Pose& a, const Pose& b) { return a.position == b.position && a.r
 std::string Owner(const Component& c) { return c.Type().name + " on " + c.GetGameObject().Name(); }
 
 // The value, or the fallback with an error line naming the component and the field.
-float Checked(float value, bool sound, const Component& owner, const char* field, const char* rule,
-              float fallback) {
+float Checked(float value, bool sound, const Component& owner, const char* field, const char* rule, float fallback) {
     if (sound) return value;
     Log::Error(Owner(owner) + ": " + field + " " + NumberText(value) + " must be " + rule + "; using " +
                NumberText(fallback));
@@ -536,8 +535,9 @@ void ScenePhysics::DispatchContacts() {
     auto key = [](const Touch& t) { return std::make_tuple(t.serialA, t.serialB, !t.trigger); };
     auto before = [&](const Touch& x, const Touch& y) { return key(x) < key(y); };
     std::sort(found_.begin(), found_.end(), before);
-    found_.erase(std::unique(found_.begin(), found_.end(), [&](const Touch& x, const Touch& y) { return key(x) == key(y); }),
-                 found_.end());
+    found_.erase(
+        std::unique(found_.begin(), found_.end(), [&](const Touch& x, const Touch& y) { return key(x) == key(y); }),
+        found_.end());
 
     // Ends first, then beginnings, each in pair order: a collider that leaves one volume
     // and enters another in the same step hears of the leaving first.

@@ -100,9 +100,7 @@ private:
     void Remove(HingeJoint& joint);
     // Something that only a sync applies has changed.
     void Touched() { needsSync_ = true; }
-    bool Stale() const {
-        return needsSync_ || bindingsDirty_ || world_.HierarchyRevision() != hierarchyRevision_;
-    }
+    bool Stale() const { return needsSync_ || bindingsDirty_ || world_.HierarchyRevision() != hierarchyRevision_; }
     // The body's id once the body exists in the physics world, with its fields applied.
     BodyId Prepare(Rigidbody& body);
 

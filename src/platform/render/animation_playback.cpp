@@ -8,8 +8,8 @@ namespace herd {
 namespace {
 
 constexpr const char* kMotionNames[kMotionCount] = {
-    "none", "idle", "walk", "run", "jump", "attack", "rest", "death", "open", "close",
-    "hit", "rise", "turn", "spin", "lift", "dance", "panic", "sad", "pulse",
+    "none", "idle", "walk", "run",  "jump", "attack", "rest",  "death", "open",  "close",
+    "hit",  "rise", "turn", "spin", "lift", "dance",  "panic", "sad",   "pulse",
 };
 
 }  // namespace
@@ -58,8 +58,7 @@ void AnimationPlayback::Play(std::string_view state, int layer, float normalized
     Enqueue(state, layer, normalizedTime, 0.0f);
 }
 
-void AnimationPlayback::CrossFade(std::string_view state, float durationSeconds, int layer,
-                                  float normalizedTime) {
+void AnimationPlayback::CrossFade(std::string_view state, float durationSeconds, int layer, float normalizedTime) {
     Enqueue(state, layer, normalizedTime, std::max(durationSeconds, 0.0f));
 }
 
@@ -70,15 +69,13 @@ void AnimationPlayback::Enqueue(std::string_view state, int layer, float normali
     }
     const int index = controller_->FindStateIndex(state);
     if (index < 0) {
-        Log::Warning("animation: controller \"" + controller_->name + "\" has no state \"" +
-                     std::string(state) + "\"");
+        Log::Warning("animation: controller \"" + controller_->name + "\" has no state \"" + std::string(state) + "\"");
         return;
     }
     const int stateLayer = controller_->states[index].layer;
     if (layer >= 0 && layer != stateLayer) {
-        Log::Warning("animation: state \"" + std::string(state) + "\" of controller \"" +
-                     controller_->name + "\" is on layer " + std::to_string(stateLayer) +
-                     ", not " + std::to_string(layer));
+        Log::Warning("animation: state \"" + std::string(state) + "\" of controller \"" + controller_->name +
+                     "\" is on layer " + std::to_string(stateLayer) + ", not " + std::to_string(layer));
         return;
     }
     layers_[stateLayer].pending = Request{index, normalizedTime, fade};

@@ -13,8 +13,25 @@ namespace herd {
 
 // What a state does to a model; see model_pose.h for how each one moves the parts.
 enum class Motion {
-    None, Idle, Walk, Run, Jump, Attack, Rest, Death, Open, Close, Hit,
-    Rise, Turn, Spin, Lift, Dance, Panic, Sad, Pulse,
+    None,
+    Idle,
+    Walk,
+    Run,
+    Jump,
+    Attack,
+    Rest,
+    Death,
+    Open,
+    Close,
+    Hit,
+    Rise,
+    Turn,
+    Spin,
+    Lift,
+    Dance,
+    Panic,
+    Sad,
+    Pulse,
 };
 inline constexpr int kMotionCount = 19;
 
@@ -77,8 +94,7 @@ public:
     // changes nothing.
     void Play(std::string_view state, int layer = -1, float normalizedTime = kKeepTime);
     // Blends from the current state to this one over durationSeconds of clip time.
-    void CrossFade(std::string_view state, float durationSeconds, int layer = -1,
-                   float normalizedTime = kKeepTime);
+    void CrossFade(std::string_view state, float durationSeconds, int layer = -1, float normalizedTime = kKeepTime);
     void Advance(float deltaSeconds);
 
     float Speed() const { return speed_; }

@@ -21,8 +21,8 @@ namespace {
 using nlohmann::json;
 
 constexpr const char* kRoleNames[kPartRoleCount] = {
-    "none", "body", "head", "neck", "tail", "ear_l", "ear_r", "leg_fl", "leg_fr", "leg_bl",
-    "leg_br", "leg_l", "leg_r", "arm_l", "arm_r", "wing_l", "wing_r", "lid", "door",
+    "none",   "body",  "head",  "neck",  "tail",  "ear_l",  "ear_r",  "leg_fl", "leg_fr", "leg_bl",
+    "leg_br", "leg_l", "leg_r", "arm_l", "arm_r", "wing_l", "wing_r", "lid",    "door",
 };
 
 PartRole MirrorRole(PartRole role) {
@@ -169,8 +169,8 @@ public:
         if (j.is_string()) {
             const std::string s = j.get<std::string>();
             const bool hexDigits = s.size() > 1 && std::all_of(s.begin() + 1, s.end(), [](char c) {
-                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-            });
+                                       return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                                   });
             if (s[0] != '#' || (s.size() != 7 && s.size() != 9) || !hexDigits) {
                 Fail(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"" + s + "\"");
                 return false;
@@ -367,8 +367,8 @@ bool ArtCatalogue::LoadControllers(const std::string& file, const json& section)
             }
         }
         if (layers.empty() || layers.size() > kMaxPoseLayers || (j.contains("states") && j.contains("layers"))) {
-            reader.Fail(path, "needs either \"states\" or \"layers\" (1 to " + std::to_string(kMaxPoseLayers) +
-                                  " layers)");
+            reader.Fail(path,
+                        "needs either \"states\" or \"layers\" (1 to " + std::to_string(kMaxPoseLayers) + " layers)");
             continue;
         }
         auto controller = std::make_unique<AnimationControllerDef>();
@@ -440,10 +440,10 @@ bool ArtCatalogue::LoadEffects(const std::string& file, const json& section) {
             reader.Fail(path, "effect defined twice");
             continue;
         }
-        if (!reader.Object(j, path) ||
-            !reader.Keys(j, path, {"shape", "alignment", "maxParticles", "burst", "rate", "duration", "loop",
-                                   "lifetime", "speed", "direction", "spread", "emitRadius", "gravity", "drag",
-                                   "size", "colorStart", "colorEnd", "spin"})) {
+        if (!reader.Object(j, path) || !reader.Keys(j, path,
+                                                    {"shape", "alignment", "maxParticles", "burst", "rate", "duration",
+                                                     "loop", "lifetime", "speed", "direction", "spread", "emitRadius",
+                                                     "gravity", "drag", "size", "colorStart", "colorEnd", "spin"})) {
             continue;
         }
         ParticleSettings s;
@@ -565,8 +565,10 @@ bool ArtCatalogue::LoadModels(const std::string& file, const json& section) {
                 reader.Fail(Key(pp, "material"), "no material \"" + material + "\"");
                 good = false;
             }
-            if (good && pj.contains("position")) good &= reader.Vec3(pj["position"], Key(pp, "position"), part.position);
-            if (good && pj.contains("rotation")) good &= reader.Vec3(pj["rotation"], Key(pp, "rotation"), part.rotation);
+            if (good && pj.contains("position"))
+                good &= reader.Vec3(pj["position"], Key(pp, "position"), part.position);
+            if (good && pj.contains("rotation"))
+                good &= reader.Vec3(pj["rotation"], Key(pp, "rotation"), part.rotation);
             if (good && pj.contains("scale")) good &= reader.Vec3(pj["scale"], Key(pp, "scale"), part.scale, true);
             if (good && pj.contains("role")) {
                 std::string role;
@@ -633,7 +635,8 @@ bool ArtCatalogue::LoadModels(const std::string& file, const json& section) {
 
 void ArtCatalogue::ReportMissing(std::string_view kind, std::string_view name) const {
     const std::string key = std::string(kind) + ":" + std::string(name);
-    if (reported_.insert(key).second) Log::Error("art catalogue: no " + std::string(kind) + " \"" + std::string(name) + "\"");
+    if (reported_.insert(key).second)
+        Log::Error("art catalogue: no " + std::string(kind) + " \"" + std::string(name) + "\"");
 }
 
 const ModelDef& ArtCatalogue::Model(std::string_view name) const {

@@ -23,8 +23,25 @@ namespace herd {
 
 // Tags of parts that motions move. Ears and the neck move with the head.
 enum class PartRole {
-    None, Body, Head, Neck, Tail, EarL, EarR, LegFL, LegFR, LegBL, LegBR,
-    LegL, LegR, ArmL, ArmR, WingL, WingR, Lid, Door,
+    None,
+    Body,
+    Head,
+    Neck,
+    Tail,
+    EarL,
+    EarR,
+    LegFL,
+    LegFR,
+    LegBL,
+    LegBR,
+    LegL,
+    LegR,
+    ArmL,
+    ArmR,
+    WingL,
+    WingR,
+    Lid,
+    Door,
 };
 inline constexpr int kPartRoleCount = 19;
 
@@ -56,9 +73,9 @@ struct ModelPart {
 struct ModelDef {
     std::string name;
     std::vector<ModelPart> parts;
-    std::vector<std::string> materialNames;  // one per slot
-    std::vector<MaterialPtr> materials;      // the shared catalogue materials, one per slot
-    std::string controller;                  // animation controller name, may be empty
+    std::vector<std::string> materialNames;          // one per slot
+    std::vector<MaterialPtr> materials;              // the shared catalogue materials, one per slot
+    std::string controller;                          // animation controller name, may be empty
     std::array<glm::vec3, kPartRoleCount> pivots{};  // where each role turns, model space
     Bounds bounds;
     bool placeholder = false;

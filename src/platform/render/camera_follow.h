@@ -22,7 +22,7 @@ public:
     float yaw = 0.0f;        // degrees; 0 looks along +z
     float distance = 13.0f;  // from the focus point
     glm::vec3 focusOffset{0.0f, 0.0f, 2.5f};
-    float damping = 0.25f;       // seconds; 0 follows rigidly
+    float damping = 0.25f;        // seconds; 0 follows rigidly
     float followSideways = 1.0f;  // share of the target's x the focus takes
 
     // Jumps to the target now.

@@ -29,16 +29,14 @@ bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> 
 
 glm::vec4 WithLook(glm::vec4 color, ButtonLook look) {
     switch (look) {
-        case ButtonLook::Pressed:
-            return {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a};
+        case ButtonLook::Pressed: return {color.r * 0.78f, color.g * 0.78f, color.b * 0.78f, color.a};
         case ButtonLook::Disabled: {
             const float grey = 0.3f * color.r + 0.59f * color.g + 0.11f * color.b;
             const glm::vec3 muted = glm::mix(glm::vec3(color), glm::vec3(grey), 0.75f);
             return {muted, color.a * 0.6f};
         }
         case ButtonLook::None:
-        case ButtonLook::Normal:
-            break;
+        case ButtonLook::Normal: break;
     }
     return color;
 }
@@ -52,17 +50,14 @@ Fill FillOf(const InterfaceDrawCommand& c) {
     Fill f = c.fill;
     f.amount = std::clamp(f.amount, 0.0f, 1.0f);
     switch (f.method) {
-        case FillMethod::None:
-            f.amount = 1.0f;
-            break;
+        case FillMethod::None: f.amount = 1.0f; break;
         case FillMethod::Horizontal:
             if (f.origin != FillOrigin::Right) f.origin = FillOrigin::Left;
             break;
         case FillMethod::Vertical:
             if (f.origin != FillOrigin::Top) f.origin = FillOrigin::Bottom;
             break;
-        case FillMethod::Radial360:
-            break;
+        case FillMethod::Radial360: break;
     }
     return f;
 }
@@ -77,15 +72,10 @@ void DrawShape(ShapeDrawList& out, const Rect& rect, const glm::vec4& color, con
     }
     float corner = 0.0f;
     switch (shape) {
-        case SpriteShape::Rect:
-            break;
-        case SpriteShape::Rounded:
-            corner = std::min(0.22f * shortSide, 28.0f);
-            break;
+        case SpriteShape::Rect: break;
+        case SpriteShape::Rounded: corner = std::min(0.22f * shortSide, 28.0f); break;
         case SpriteShape::Pill:
-        case SpriteShape::Circle:
-            corner = 0.5f * shortSide;
-            break;
+        case SpriteShape::Circle: corner = 0.5f * shortSide; break;
     }
     out.FillImage(rect, color, fill, corner);
 }
@@ -129,7 +119,8 @@ void DrawImage(const InterfaceDrawCommand& c, std::string_view sprite, ShapeDraw
     const SpriteShape shape = SpriteShapeOf(sprite);
     const Fill fill = FillOf(c);
     if (c.outline && c.outlineColor.a > 0.0f) {
-        for (glm::vec2 d : kOutlineDirections) DrawShape(out, Offset(rect, d * glm::abs(c.outlineDistance)), c.outlineColor, fill, shape);
+        for (glm::vec2 d : kOutlineDirections)
+            DrawShape(out, Offset(rect, d * glm::abs(c.outlineDistance)), c.outlineColor, fill, shape);
     }
     DrawShape(out, rect, WithLook(c.color, c.buttonLook), fill, shape);
 }
@@ -189,15 +180,9 @@ SpriteShape SpriteShapeOf(std::string_view sprite) {
 void DrawInterface(const InterfaceDrawList& interface, ShapeDrawList& out) {
     for (const InterfaceDrawCommand& c : interface.Commands()) {
         switch (c.kind) {
-            case DrawKind::Image:
-                DrawImage(c, interface.NameOf(c), out);
-                break;
-            case DrawKind::RawImage:
-                DrawRawImage(c, out);
-                break;
-            case DrawKind::Text:
-                DrawText(c, interface.NameOf(c), out);
-                break;
+            case DrawKind::Image: DrawImage(c, interface.NameOf(c), out); break;
+            case DrawKind::RawImage: DrawRawImage(c, out); break;
+            case DrawKind::Text: DrawText(c, interface.NameOf(c), out); break;
         }
     }
 }

@@ -30,8 +30,7 @@ void Material::SetColor(std::string_view property, const glm::vec4& value) {
 
 bool Material::HasProperty(std::string_view property) const {
     if (property == kMainColorProperty) return true;
-    return std::any_of(properties_.begin(), properties_.end(),
-                       [&](const Property& p) { return p.name == property; });
+    return std::any_of(properties_.begin(), properties_.end(), [&](const Property& p) { return p.name == property; });
 }
 
 void Material::EnableKeyword(std::string_view keyword) {

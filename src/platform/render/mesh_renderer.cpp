@@ -65,9 +65,7 @@ MaterialPtr MeshRenderer::Material() {
     return Model().materials.empty() || all.empty() ? nullptr : all[0];
 }
 
-::herd::Bounds MeshRenderer::Bounds() const {
-    return TransformBounds(Model().bounds, GetTransform().LocalToWorld());
-}
+::herd::Bounds MeshRenderer::Bounds() const { return TransformBounds(Model().bounds, GetTransform().LocalToWorld()); }
 
 HERD_COMPONENT(MeshRenderer) {
     r.Field("model", &MeshRenderer::model_);

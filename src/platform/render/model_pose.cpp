@@ -76,8 +76,7 @@ Rig EvaluateMotion(Motion motion, float phase, float speed) {
     const float c = std::cos(kTau * p);
     const float pace = std::clamp(std::abs(speed), 0.0f, 1.0f);
     switch (motion) {
-        case Motion::None:
-            break;
+        case Motion::None: break;
         case Motion::Idle:
             rig.root.scale = {1.0f, 1.0f + 0.025f * s, 1.0f};
             R(rig, PartRole::Head).euler.x = 4.0f * std::sin(kTau * p + 1.0f);
@@ -218,9 +217,7 @@ Rig EvaluateMotion(Motion motion, float phase, float speed) {
             rig.root.scale = {1.0f, 0.96f + 0.01f * s, 1.0f};
             Ears(rig, 30.0f, 0.0f);
             break;
-        case Motion::Pulse:
-            rig.root.scale = glm::vec3(1.0f + 0.08f * s);
-            break;
+        case Motion::Pulse: rig.root.scale = glm::vec3(1.0f + 0.08f * s); break;
     }
     return rig;
 }

@@ -50,8 +50,8 @@ void ParticleSystem::Clear() { particles_.clear(); }
 
 void ParticleSystem::Emit(int count) {
     const float spread = glm::radians(std::clamp(settings_.spread, 0.0f, 180.0f));
-    glm::vec3 axis = glm::length(settings_.direction) > 1e-6f ? glm::normalize(settings_.direction)
-                                                              : glm::vec3(0, 1, 0);
+    glm::vec3 axis =
+        glm::length(settings_.direction) > 1e-6f ? glm::normalize(settings_.direction) : glm::vec3(0, 1, 0);
     axis = rotation_ * axis;
     const glm::vec3 helper = std::abs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
     const glm::vec3 u = glm::normalize(glm::cross(axis, helper));

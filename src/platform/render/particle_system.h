@@ -22,9 +22,9 @@ struct ParticleSettings {
     ParticleShape shape = ParticleShape::Disc;
     ParticleAlignment alignment = ParticleAlignment::Billboard;
     int maxParticles = 64;
-    int burst = 0;           // emitted at once by Play
-    float rate = 0.0f;       // emitted per second while playing
-    float duration = 1.0f;   // seconds a non-looping Play keeps emitting at rate
+    int burst = 0;          // emitted at once by Play
+    float rate = 0.0f;      // emitted per second while playing
+    float duration = 1.0f;  // seconds a non-looping Play keeps emitting at rate
     bool loop = false;
     float lifetimeMin = 1.0f;
     float lifetimeMax = 1.0f;

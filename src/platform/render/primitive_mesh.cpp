@@ -16,8 +16,7 @@ uint32_t AddVertex(MeshData& mesh, const glm::vec3& position, const glm::vec3& n
 // Winds the triangle so that it faces the way its vertex normals point; the builders
 // then never have to track orientation by hand.
 void AddTriangle(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c) {
-    const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a],
-                                      mesh.positions[c] - mesh.positions[a]);
+    const glm::vec3 face = glm::cross(mesh.positions[b] - mesh.positions[a], mesh.positions[c] - mesh.positions[a]);
     const glm::vec3 normals = mesh.normals[a] + mesh.normals[b] + mesh.normals[c];
     if (glm::dot(face, normals) < 0.0f) std::swap(b, c);
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
@@ -28,9 +27,7 @@ void AddQuad(MeshData& mesh, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
     AddTriangle(mesh, a, c, d);
 }
 
-glm::vec3 Ring(float angle, float radius, float y) {
-    return {radius * std::cos(angle), y, radius * std::sin(angle)};
-}
+glm::vec3 Ring(float angle, float radius, float y) { return {radius * std::cos(angle), y, radius * std::sin(angle)}; }
 
 void AddCap(MeshData& mesh, int segments, float y, float normalY) {
     const uint32_t centre = AddVertex(mesh, {0, y, 0}, {0, normalY, 0});
@@ -45,8 +42,7 @@ void AddCap(MeshData& mesh, int segments, float y, float normalY) {
 
 // Rings of an ellipsoid-like surface from latitude lat0 to lat1 (radians, -pi/2 at the
 // bottom), centred at centreY with vertical radius radiusY.
-void AddLatitudeBand(MeshData& mesh, int segments, int rings, float lat0, float lat1, float centreY,
-                     float radiusY) {
+void AddLatitudeBand(MeshData& mesh, int segments, int rings, float lat0, float lat1, float centreY, float radiusY) {
     const uint32_t first = static_cast<uint32_t>(mesh.positions.size());
     for (int r = 0; r <= rings; ++r) {
         const float lat = lat0 + (lat1 - lat0) * r / rings;

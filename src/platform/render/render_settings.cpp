@@ -34,9 +34,8 @@ Lighting RenderSettings::GetLighting() { return Of(World::Current()).lighting; }
 
 Sky RenderSettings::SkyOf(const Material& material) {
     const glm::vec4 top = material.Color();
-    const glm::vec4 bottom = material.HasProperty(kHorizonColorProperty)
-                                 ? material.GetColor(kHorizonColorProperty)
-                                 : glm::mix(top, glm::vec4(1.0f), 0.55f);
+    const glm::vec4 bottom = material.HasProperty(kHorizonColorProperty) ? material.GetColor(kHorizonColorProperty)
+                                                                         : glm::mix(top, glm::vec4(1.0f), 0.55f);
     return {top, bottom};
 }
 

@@ -4,8 +4,8 @@
 
 namespace herd {
 
-RibbonTrail::RibbonTrail(int maxPoints, float minDistance, float lifetime)
-    : maxPoints_(static_cast<size_t>(std::max(maxPoints, 2))), minDistance_(minDistance), lifetime_(lifetime) {
+RibbonTrail::RibbonTrail(int maxPoints, float minDistance, float lifetime) :
+    maxPoints_(static_cast<size_t>(std::max(maxPoints, 2))), minDistance_(minDistance), lifetime_(lifetime) {
     points_.reserve(maxPoints_);
     times_.reserve(maxPoints_);
 }

@@ -21,7 +21,8 @@ void SceneDrawList::DrawModel(const ModelDef& model, const glm::mat4& world, std
     draw.firstMaterial = static_cast<uint32_t>(materials_.size());
     if (pose) draw.pose = *pose;
     for (size_t slot = 0; slot < model.materials.size(); ++slot) {
-        const Material* m = slot < materials.size() && materials[slot] ? materials[slot].get() : model.materials[slot].get();
+        const Material* m =
+            slot < materials.size() && materials[slot] ? materials[slot].get() : model.materials[slot].get();
         materials_.push_back(m ? m->Sample() : MaterialSample{});
     }
     models_.push_back(draw);

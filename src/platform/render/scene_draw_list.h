@@ -53,7 +53,7 @@ struct BlobShadowDraw {
 
 struct SectorDraw {
     glm::vec3 centre{0.0f};
-    float yaw = 0.0f;    // degrees; 0 faces +z, 90 faces +x
+    float yaw = 0.0f;     // degrees; 0 faces +z, 90 faces +x
     float angle = 60.0f;  // full opening, degrees
     float radius = 3.0f;
     glm::vec4 color{1.0f, 0.3f, 0.2f, 0.35f};

@@ -60,7 +60,7 @@ void ShapeDrawList::Line(const glm::vec2& a, const glm::vec2& b, const glm::vec4
 }
 
 void ShapeDrawList::Text(const glm::vec2& anchor, std::string_view text, float size, const glm::vec4& color,
-                      const glm::vec2& pivot, const glm::vec4& outlineColor, float outlineWidth) {
+                         const glm::vec2& pivot, const glm::vec4& outlineColor, float outlineWidth) {
     ShapeCommand c;
     c.kind = ShapeCommandKind::Text;
     c.rect = {anchor, anchor};

@@ -19,8 +19,8 @@ namespace herd {
 class SightSector : public Component {
 public:
     Color color{1.0f, 0.32f, 0.25f, 0.35f};
-    float radius = 1.0f;       // at scale 1
-    float fillAmount = 1.0f;   // part of a full turn, 0..1
+    float radius = 1.0f;      // at scale 1
+    float fillAmount = 1.0f;  // part of a full turn, 0..1
     bool fillClockwise = true;
     float innerFraction = 0.4f;  // the inner part, out to this share of the radius, is stronger
 

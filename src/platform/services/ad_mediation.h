@@ -20,9 +20,9 @@ struct AdReward {
 };
 
 // Error codes the events carry.
-inline constexpr int kAdErrorNoFill = 204;         // the network had no ad for the unit
-inline constexpr int kAdErrorNotReady = -24;       // show asked before a load completed
-inline constexpr int kAdErrorDisplayFailed = -23;  // the ad could not be put on screen
+inline constexpr int kAdErrorNoFill = 204;          // the network had no ad for the unit
+inline constexpr int kAdErrorNotReady = -24;        // show asked before a load completed
+inline constexpr int kAdErrorDisplayFailed = -23;   // the ad could not be put on screen
 inline constexpr int kAdErrorAlreadyShowing = -25;  // another full-screen ad is on screen
 
 enum class BannerPosition { BottomCenter };

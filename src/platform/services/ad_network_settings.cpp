@@ -51,7 +51,8 @@ std::optional<AdNetworkSettings> ParseAdNetworkSettings(std::string_view text, s
         start = comma + 1;
         const size_t eq = item.find('=');
         if (eq == std::string_view::npos) {
-            error = where + ": '" + std::string(item) + "' is not KEY=VALUE (keys: fill, load, display-fail, length, seed)";
+            error =
+                where + ": '" + std::string(item) + "' is not KEY=VALUE (keys: fill, load, display-fail, length, seed)";
             return std::nullopt;
         }
         const std::string_view key = item.substr(0, eq);

@@ -17,7 +17,7 @@ struct AdNetworkSettings {
     double displayFailRate = 0.05;  // share of shows that fail to display, 0..1
     float adSeconds = 5.0f;         // countdown of a full-screen ad
     uint32_t seed = 1;
-    float initSeconds = 0.25f;      // game time from Initialize to OnSdkInitialized
+    float initSeconds = 0.25f;  // game time from Initialize to OnSdkInitialized
     // Headless nobody can press close: a shown ad ends by itself when its countdown does.
     bool closesItself = false;
 };

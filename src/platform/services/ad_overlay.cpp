@@ -92,13 +92,14 @@ void DrawSheep(GameObject& parent, float scale) {
     auto size = [scale](float w, float h) { return glm::vec2(w, h) * scale; };
     Shape(parent, "ShadowCircle", at(0, -176), size(340, 40), {0.0f, 0.0f, 0.0f, 0.1f});
     for (float x : {-95.0f, -38.0f, 42.0f, 100.0f}) Shape(parent, "LegPill", at(x, -120), size(36, 110), kFace);
-    const glm::vec3 puffs[] = {{0, 0, 330}, {-140, 20, 150}, {140, 20, 150}, {-80, 95, 150}, {0, 118, 150},
-                               {80, 95, 150}, {-125, -58, 140}, {0, -82, 150}, {120, -58, 140}};
+    const glm::vec3 puffs[] = {{0, 0, 330},   {-140, 20, 150},  {140, 20, 150}, {-80, 95, 150}, {0, 118, 150},
+                               {80, 95, 150}, {-125, -58, 140}, {0, -82, 150},  {120, -58, 140}};
     for (const glm::vec3& p : puffs) {
         const float height = p.z == 330.0f ? 230.0f : p.z;
         Shape(parent, "WoolCircle", at(p.x, p.y), size(p.z + 14, height + 14), kWoolShadow);
     }
-    for (const glm::vec3& p : puffs) Shape(parent, "WoolCircle", at(p.x, p.y), size(p.z, p.z == 330.0f ? 230.0f : p.z), kWool);
+    for (const glm::vec3& p : puffs)
+        Shape(parent, "WoolCircle", at(p.x, p.y), size(p.z, p.z == 330.0f ? 230.0f : p.z), kWool);
     Shape(parent, "EarCircle", at(112, 78), size(74, 38), kFace);
     Shape(parent, "EarCircle", at(232, 78), size(74, 38), kFace);
     Shape(parent, "HeadCircle", at(172, 38), size(132, 152), kFace);
@@ -172,16 +173,19 @@ void AdOverlay::BuildFullScreen() {
     // The backdrop takes every press, so the stage under the ad hears nothing.
     Paint(Stretched(root, "Backdrop"), "", kSky);
     Shape(root, "SunCircle", {-282.0f, 462.0f}, {116.0f, 116.0f}, {1.0f, 0.95f, 0.66f, 1.0f});
-    Paint(Element(root, "FarHillCircle", {0.5f, 0.0f}, {-330.0f, 180.0f}, {900.0f, 560.0f}), "FarHillCircle", kFarGrass);
+    Paint(Element(root, "FarHillCircle", {0.5f, 0.0f}, {-330.0f, 180.0f}, {900.0f, 560.0f}), "FarHillCircle",
+          kFarGrass);
     Paint(Element(root, "HillCircle", {0.5f, 0.0f}, {60.0f, 40.0f}, {1500.0f, 900.0f}), "HillCircle", kGrass);
 
     RectTransform& sheep = Element(root, "Sheep", {0.5f, 0.0f}, {-40.0f, 640.0f}, {460.0f, 330.0f});
     DrawSheep(sheep.GetGameObject(), 1.0f);
 
-    Text& title = Label(Element(root, "Title", {0.5f, 1.0f}, {0.0f, -230.0f}, {640.0f, 180.0f}), "Herd", 140, kWhite, true);
+    Text& title =
+        Label(Element(root, "Title", {0.5f, 1.0f}, {0.0f, -230.0f}, {640.0f, 180.0f}), "Herd", 140, kWhite, true);
     Outlined(title, kTeal, {5.0f, -5.0f});
     const char* line = kind_ == Kind::Rewarded ? "Watch to the end for your reward" : "Rescue every animal!";
-    Text& subtitle = Label(Element(root, "Subtitle", {0.5f, 1.0f}, {0.0f, -350.0f}, {700.0f, 70.0f}), line, 40, kWhite, false);
+    Text& subtitle =
+        Label(Element(root, "Subtitle", {0.5f, 1.0f}, {0.0f, -350.0f}, {700.0f, 70.0f}), line, 40, kWhite, false);
     Outlined(subtitle, kShade, {3.0f, -3.0f});
     subtitle_ = Ref<Text>(subtitle);
 
@@ -216,7 +220,8 @@ void AdOverlay::BuildFullScreen() {
 
 void AdOverlay::BuildBanner(glm::vec4 background) {
     GameObject& root = GetGameObject();
-    RectTransform& strip = Element(root, "BannerStrip", {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, kBannerHeight}, {0.5f, 0.0f});
+    RectTransform& strip =
+        Element(root, "BannerStrip", {0.5f, 0.0f}, {0.0f, 0.0f}, {0.0f, kBannerHeight}, {0.5f, 0.0f});
     strip.SetAnchors({0.0f, 0.0f}, {1.0f, 0.0f});
     strip.SetSizeDelta({0.0f, kBannerHeight});
     strip.SetAnchoredPosition({0.0f, 0.0f});

@@ -41,9 +41,7 @@ AnalyticsEvent AnalyticsEvent::Progression(ProgressionStatus status, std::string
     return event;
 }
 
-EventAnalytics& EventAnalytics::Current() {
-    return installedEvents ? *installedEvents : RecordingAnalytics::Default();
-}
+EventAnalytics& EventAnalytics::Current() { return installedEvents ? *installedEvents : RecordingAnalytics::Default(); }
 void EventAnalytics::SetCurrent(EventAnalytics* analytics) { installedEvents = analytics; }
 
 ProgressionAnalytics& ProgressionAnalytics::Current() {
@@ -62,7 +60,8 @@ void RecordingAnalytics::LogEvent(std::string_view name, std::string_view parame
     Keep(AnalyticsEvent::WithValue(std::string(name), std::string(parameter), value));
 }
 
-void RecordingAnalytics::AddProgressionEvent(ProgressionStatus status, std::string_view first, std::string_view second) {
+void RecordingAnalytics::AddProgressionEvent(ProgressionStatus status, std::string_view first,
+                                             std::string_view second) {
     Keep(AnalyticsEvent::Progression(status, std::string(first), std::string(second)));
 }
 

@@ -19,7 +19,7 @@ const char* ProgressionStatusName(ProgressionStatus status);
 struct AnalyticsEvent {
     enum class Kind { Event, Progression };
     Kind kind = Kind::Event;
-    std::string name;                    // event name, or the first progression name
+    std::string name;                      // event name, or the first progression name
     std::optional<std::string> parameter;  // an event's integer parameter, if it has one
     int64_t value = 0;
     ProgressionStatus status = ProgressionStatus::Complete;

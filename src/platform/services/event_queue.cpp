@@ -22,7 +22,8 @@ struct Statement {
     }
     std::string Text(int column) const {
         const auto* bytes = sqlite3_column_text(stmt, column);
-        return bytes ? std::string(reinterpret_cast<const char*>(bytes), sqlite3_column_bytes(stmt, column)) : std::string();
+        return bytes ? std::string(reinterpret_cast<const char*>(bytes), sqlite3_column_bytes(stmt, column))
+                     : std::string();
     }
     sqlite3_stmt* stmt = nullptr;
     bool ok = false;
@@ -33,7 +34,7 @@ struct Statement {
 std::string RandomUuid() {
     static thread_local std::mt19937_64 bits{std::random_device{}() ^ (uint64_t{std::random_device{}()} << 32)};
     uint64_t high = bits(), low = bits();
-    high = (high & ~uint64_t{0xF000}) | 0x4000;                  // version 4
+    high = (high & ~uint64_t{0xF000}) | 0x4000;                    // version 4
     low = (low & ~(uint64_t{0xC} << 60)) | (uint64_t{0x8} << 60);  // variant 10
     char text[37];
     std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
@@ -44,8 +45,8 @@ std::string RandomUuid() {
 
 EventQueue::EventQueue(const std::string& path, int64_t maxEvents) : path_(path), maxEvents_(maxEvents) {
     std::lock_guard lock(mutex_);
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                        nullptr) != SQLITE_OK) {
         ReportFault("cannot be opened");
         sqlite3_close(db_);
         db_ = nullptr;

@@ -65,8 +65,8 @@ std::chrono::milliseconds EventUploader::Backoff(const Options& options, int fai
     return std::min(wait, options.maxBackoff);
 }
 
-EventUploader::EventUploader(EventQueue& queue, Options options)
-    : queue_(queue), options_(std::move(options)), worker_([this] { WorkerLoop(); }) {}
+EventUploader::EventUploader(EventQueue& queue, Options options) :
+    queue_(queue), options_(std::move(options)), worker_([this] { WorkerLoop(); }) {}
 
 EventUploader::~EventUploader() {
     {
@@ -110,7 +110,8 @@ void EventUploader::WorkerLoop() {
         }
         lock.lock();
         if (ok) {
-            if (std::exchange(outage_, false)) Log::Info("analytics: the collector at " + options_.address.origin + " takes events again");
+            if (std::exchange(outage_, false))
+                Log::Info("analytics: the collector at " + options_.address.origin + " takes events again");
             failures = 0;
         } else {
             ++failures;
@@ -168,7 +169,8 @@ bool EventUploader::SendBatch() {
     // Only ids of this batch leave the queue: a collector cannot acknowledge what it never got.
     std::vector<std::string> sent;
     for (const QueuedEvent& event : batch) {
-        if (std::find(acknowledged->begin(), acknowledged->end(), event.id) != acknowledged->end()) sent.push_back(event.id);
+        if (std::find(acknowledged->begin(), acknowledged->end(), event.id) != acknowledged->end())
+            sent.push_back(event.id);
     }
     // What was not acknowledged goes again with the next batch, at once: the collector answers.
     return queue_.Remove(sent);

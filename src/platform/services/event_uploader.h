@@ -67,7 +67,7 @@ private:
     std::condition_variable wake_;
     bool pending_ = true;
     bool closing_ = false;
-    bool outage_ = false;  // worker only
+    bool outage_ = false;               // worker only
     HttpExchange* inFlight_ = nullptr;  // guarded by mutex_, so the destructor can stop it
     std::thread worker_;
 };

@@ -80,9 +80,7 @@ void DesktopNotifications::CancelAllScheduled() {
     Log::Info("Notifications: cancelled " + std::to_string(n) + " scheduled");
 }
 
-int64_t DesktopNotifications::Now() const {
-    return fixedClock_ ? clock_ : static_cast<int64_t>(std::time(nullptr));
-}
+int64_t DesktopNotifications::Now() const { return fixedClock_ ? clock_ : static_cast<int64_t>(std::time(nullptr)); }
 
 void DesktopNotifications::SetClock(int64_t now) {
     fixedClock_ = true;

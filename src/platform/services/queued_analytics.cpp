@@ -9,7 +9,8 @@ namespace herd {
 
 QueuedAnalytics::QueuedAnalytics(Options options) : queue_(options.queuePath) {
     if (options.upload) {
-        Log::Info("analytics: events go to the collector at " + options.upload->address.origin + options.upload->address.path);
+        Log::Info("analytics: events go to the collector at " + options.upload->address.origin +
+                  options.upload->address.path);
         uploader_ = std::make_unique<EventUploader>(queue_, std::move(*options.upload));
         return;
     }
@@ -65,7 +66,8 @@ void QueuedAnalytics::Keep(const AnalyticsEvent& event) {
     }
     std::string failure;
     file_.WriteLine({}, json, failure);
-    if (!failure.empty()) Log::Error("analytics: cannot reopen " + failure + " after rotating it; events are kept in the queue only");
+    if (!failure.empty())
+        Log::Error("analytics: cannot reopen " + failure + " after rotating it; events are kept in the queue only");
 }
 
 }  // namespace herd

@@ -20,9 +20,9 @@ namespace herd {
 class QueuedAnalytics final : public EventAnalytics, public ProgressionAnalytics {
 public:
     struct Options {
-        std::string queuePath;                       // the queue's database
+        std::string queuePath;                         // the queue's database
         std::optional<EventUploader::Options> upload;  // none: no collector
-        std::string filePath;                        // used when there is no collector
+        std::string filePath;                          // used when there is no collector
         uintmax_t fileMaxBytes = uintmax_t{1} << 20;
         int keptOldFiles = 2;
     };

@@ -113,8 +113,7 @@ std::optional<ParsedNumber> ParseNumber(const std::string& text) {
     auto [numberEnd, numberEc] = std::from_chars(begin, end, number);
     // 2^63 as a double: anything at or past it does not fit.
     constexpr double kLimit = 9223372036854775808.0;
-    if (numberEc == std::errc() && numberEnd == end && std::isfinite(number) && number > -kLimit &&
-        number < kLimit) {
+    if (numberEc == std::errc() && numberEnd == end && std::isfinite(number) && number > -kLimit && number < kLimit) {
         return ParsedNumber{static_cast<int64_t>(number), number != std::trunc(number)};
     }
     return std::nullopt;
@@ -213,8 +212,8 @@ struct HttpRemoteConfigClient::Outcome {
     }
 };
 
-HttpRemoteConfigClient::HttpRemoteConfigClient(Options options, PostToMainThread postToMainThread)
-    : options_(std::move(options)), post_(std::move(postToMainThread)) {
+HttpRemoteConfigClient::HttpRemoteConfigClient(Options options, PostToMainThread postToMainThread) :
+    options_(std::move(options)), post_(std::move(postToMainThread)) {
     worker_ = std::thread([this] { WorkerLoop(); });
 }
 
@@ -282,8 +281,7 @@ RemoteConfigTask<void> HttpRemoteConfigClient::Fetch(std::chrono::seconds cacheE
     Enqueue([this, promise, cacheExpiration](bool canceled) {
         if (canceled) return promise.SetCanceled();
         std::optional<Clock::time_point> lastSuccess = values_.LastSuccess();
-        if (cacheExpiration.count() > 0 && lastSuccess &&
-            Clock::now() - *lastSuccess < cacheExpiration) {
+        if (cacheExpiration.count() > 0 && lastSuccess && Clock::now() - *lastSuccess < cacheExpiration) {
             return promise.SetResult();
         }
         RemoteConfigInfo info = values_.Info();
@@ -388,8 +386,7 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchHttp(const std::str
     }
     if (closing) return Outcome{Outcome::Kind::Canceled, {}, {}, {}};
 
-    const std::string timeoutText =
-        "timed out after " + std::to_string(options_.timeout.count()) + " ms";
+    const std::string timeoutText = "timed out after " + std::to_string(options_.timeout.count()) + " ms";
     if (status == 429) {
         std::optional<int64_t> seconds = ParseRetryAfter(retryAfter);
         if (!seconds) return fail("HTTP status 429 without a usable Retry-After (\"" + retryAfter + "\")");
@@ -399,8 +396,7 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchHttp(const std::str
         Outcome outcome;
         outcome.kind = Outcome::Kind::Throttled;
         outcome.throttledEnd = Clock::now() + std::chrono::seconds(*seconds);
-        outcome.message = "Remote config fetch from " + address + " throttled for " +
-                          std::to_string(*seconds) + " s";
+        outcome.message = "Remote config fetch from " + address + " throttled for " + std::to_string(*seconds) + " s";
         return outcome;
     }
     if (status != 0 && status != 200) return fail("HTTP status " + std::to_string(status));
@@ -434,16 +430,15 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchFile(const std::str
     return ParseBody(body, address);
 }
 
-HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::ParseBody(const std::string& body,
-                                                                  const std::string& source) {
+HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::ParseBody(const std::string& body, const std::string& source) {
     nlohmann::json json;
     if (const std::optional<JsonParseError> fault = ParseJson(body, json)) {
         return Outcome::Failed("Remote config fetch from " + source + " failed: " + fault->message +
                                (fault->path.empty() ? "" : " at " + fault->path));
     }
     if (!json.is_object()) {
-        return Outcome::Failed("Remote config fetch from " + source +
-                               " failed: JSON is not an object but " + json.type_name());
+        return Outcome::Failed("Remote config fetch from " + source + " failed: JSON is not an object but " +
+                               json.type_name());
     }
     Outcome outcome;
     outcome.kind = Outcome::Kind::Success;
@@ -455,8 +450,8 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::ParseBody(const std::str
         } else if (value.is_number()) {
             outcome.values[key] = value.dump();
         } else {
-            Log::Warning("Remote config value \"" + key + "\" from " + source + " is " +
-                         value.type_name() + ", not a string, number or boolean; ignored");
+            Log::Warning("Remote config value \"" + key + "\" from " + source + " is " + value.type_name() +
+                         ", not a string, number or boolean; ignored");
         }
     }
     return outcome;
@@ -537,9 +532,8 @@ void FakeRemoteConfigClient::FinishFetch(const RemoteConfigPromise<void>& promis
         case FetchOutcome::Error:
         case FetchOutcome::Invalid:
             info.lastFetchStatus = LastFetchStatus::Failure;
-            info.lastFetchFailureReason = fetchOutcome_ == FetchOutcome::Error
-                                              ? FetchFailureReason::Error
-                                              : FetchFailureReason::Invalid;
+            info.lastFetchFailureReason =
+                fetchOutcome_ == FetchOutcome::Error ? FetchFailureReason::Error : FetchFailureReason::Invalid;
             values_.SetInfo(info);
             return promise.SetFault("fetch failed");
         case FetchOutcome::Pending:
@@ -554,8 +548,7 @@ std::unique_ptr<RemoteConfigClient> CreateRemoteConfigClient(std::optional<std::
                                                              PostToMainThread postToMainThread) {
     HttpRemoteConfigClient::Options options;
     if (address && !address->empty()) options.address = std::move(address);
-    return std::make_unique<HttpRemoteConfigClient>(std::move(options),
-                                                    std::move(postToMainThread));
+    return std::make_unique<HttpRemoteConfigClient>(std::move(options), std::move(postToMainThread));
 }
 
 }  // namespace herd

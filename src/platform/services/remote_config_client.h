@@ -70,20 +70,15 @@ public:
 
     // Runs fn on the thread that finishes this task, or at once on the caller's thread
     // when it has already finished. The returned task finishes after fn (faulted if fn throws).
-    RemoteConfigTask<void> ContinueWith(Continuation fn) const {
-        return Chain(std::move(fn), false);
-    }
+    RemoteConfigTask<void> ContinueWith(Continuation fn) const { return Chain(std::move(fn), false); }
     // Runs fn on the main thread, through the posting function, once this task finishes.
-    RemoteConfigTask<void> ContinueWithOnMainThread(Continuation fn) const {
-        return Chain(std::move(fn), true);
-    }
+    RemoteConfigTask<void> ContinueWithOnMainThread(Continuation fn) const { return Chain(std::move(fn), true); }
 
     // Blocks until the task finishes or the timeout passes; true if it finished.
     // For shutdown paths and tests; the game never waits on a task.
     bool WaitFor(std::chrono::milliseconds timeout) const {
         std::unique_lock lock(state_->mutex);
-        return state_->done.wait_for(lock, timeout,
-                                     [&] { return state_->status != TaskStatus::Running; });
+        return state_->done.wait_for(lock, timeout, [&] { return state_->status != TaskStatus::Running; });
     }
 
     static RemoteConfigTask FromResult(PostToMainThread post, Stored value = {}) {
@@ -134,18 +129,14 @@ class RemoteConfigPromise {
     using Stored = typename RemoteConfigTask<T>::Stored;
 
 public:
-    explicit RemoteConfigPromise(PostToMainThread post)
-        : task_(std::make_shared<typename RemoteConfigTask<T>::State>()) {
+    explicit RemoteConfigPromise(PostToMainThread post) :
+        task_(std::make_shared<typename RemoteConfigTask<T>::State>()) {
         task_.state_->post = std::move(post);
     }
 
     RemoteConfigTask<T> Task() const { return task_; }
-    void SetResult(Stored value = {}) const {
-        task_.Finish(TaskStatus::Completed, std::move(value), {});
-    }
-    void SetFault(std::string error) const {
-        task_.Finish(TaskStatus::Faulted, std::nullopt, std::move(error));
-    }
+    void SetResult(Stored value = {}) const { task_.Finish(TaskStatus::Completed, std::move(value), {}); }
+    void SetFault(std::string error) const { task_.Finish(TaskStatus::Faulted, std::nullopt, std::move(error)); }
     void SetCanceled() const { task_.Finish(TaskStatus::Canceled, std::nullopt, {}); }
 
 private:
@@ -167,9 +158,7 @@ RemoteConfigTask<void> RemoteConfigTask<T>::Chain(Continuation fn, bool onMainTh
     };
     if (onMainThread) {
         PostToMainThread post = state_->post;
-        run = [run = std::move(run), post](const RemoteConfigTask& task) {
-            post([run, task] { run(task); });
-        };
+        run = [run = std::move(run), post](const RemoteConfigTask& task) { post([run, task] { run(task); }); };
     }
     {
         std::unique_lock lock(state_->mutex);
@@ -209,8 +198,7 @@ enum class ValueSource { Static, Default, Remote };
 class RemoteConfigValue {
 public:
     RemoteConfigValue() = default;
-    RemoteConfigValue(std::string text, ValueSource source)
-        : text_(std::move(text)), source_(source) {}
+    RemoteConfigValue(std::string text, ValueSource source) : text_(std::move(text)), source_(source) {}
     static RemoteConfigValue FromDefault(const RemoteConfigDefault& value);
 
     const std::string& AsText() const { return text_; }
@@ -329,8 +317,7 @@ public:
     // Pending completes the task but leaves the info record saying a fetch is still pending.
     enum class FetchOutcome { Success, Throttled, Error, Invalid, Pending, Canceled };
 
-    explicit FakeRemoteConfigClient(PostToMainThread postToMainThread)
-        : post_(std::move(postToMainThread)) {}
+    explicit FakeRemoteConfigClient(PostToMainThread postToMainThread) : post_(std::move(postToMainThread)) {}
 
     // Scripting.
     void SetDependencyStatus(DependencyStatus status) { dependencyStatus_ = status; }

@@ -27,8 +27,8 @@ void AdMediation::SetCurrent(AdMediation* mediation) { installed = mediation; }
 
 const AdReward SimulatedAdNetwork::kReward{"Reward", 1};
 
-SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings)
-    : settings_(settings), random_(settings.seed), self_(std::make_shared<SimulatedAdNetwork*>(this)) {}
+SimulatedAdNetwork::SimulatedAdNetwork(AdNetworkSettings settings) :
+    settings_(settings), random_(settings.seed), self_(std::make_shared<SimulatedAdNetwork*>(this)) {}
 
 SimulatedAdNetwork::~SimulatedAdNetwork() {
     *self_ = nullptr;
@@ -106,10 +106,9 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& unit) {
         UnitsOf(format)[unit].state = UnitState::Idle;  // a shown ad is used up
         shownFormat_ = format;
         shownUnit_ = unit;
-        AdOverlay& overlay = AdOverlay::Open(World::Current(),
-                                             format == AdFormat::Rewarded ? AdOverlay::Kind::Rewarded
-                                                                          : AdOverlay::Kind::Interstitial,
-                                             settings_.adSeconds);
+        AdOverlay& overlay = AdOverlay::Open(
+            World::Current(), format == AdFormat::Rewarded ? AdOverlay::Kind::Rewarded : AdOverlay::Kind::Interstitial,
+            settings_.adSeconds);
         shown_ = Ref<AdOverlay>(overlay);
         std::weak_ptr<SimulatedAdNetwork*> weak = self_;
         auto call = [weak](void (SimulatedAdNetwork::*method)()) {
@@ -120,7 +119,8 @@ void SimulatedAdNetwork::Show(AdFormat format, const std::string& unit) {
         overlay.onCountdownEnd = call(&SimulatedAdNetwork::CountdownEnded);
         overlay.onClose = call(&SimulatedAdNetwork::CloseShownAd);
         overlay.onClick = [weak, format, unit] {
-            if (auto self = weak.lock(); self && *self && format == AdFormat::Rewarded) (**self).OnRewardedClicked.Raise(unit);
+            if (auto self = weak.lock(); self && *self && format == AdFormat::Rewarded)
+                (**self).OnRewardedClicked.Raise(unit);
         };
         Log::Info(std::string("simulated ad network: showing the ") + FormatName(format) + " ad");
     } else {

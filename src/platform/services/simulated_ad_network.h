@@ -85,7 +85,9 @@ private:
     // Runs `work` after `seconds` of game time in the current world, unless this network
     // is gone by then.
     void After(float seconds, std::function<void(SimulatedAdNetwork&)> work);
-    std::map<std::string, Unit>& UnitsOf(AdFormat format) { return format == AdFormat::Interstitial ? interstitials_ : rewarded_; }
+    std::map<std::string, Unit>& UnitsOf(AdFormat format) {
+        return format == AdFormat::Interstitial ? interstitials_ : rewarded_;
+    }
     const std::map<std::string, Unit>& UnitsOf(AdFormat format) const {
         return format == AdFormat::Interstitial ? interstitials_ : rewarded_;
     }

@@ -34,10 +34,13 @@ std::vector<Note> NotesOf(SoundEffect effect) {
             return {{130, 55, 0.05f, Wave::Noise, 0.35f}, {120, 60, 0.16f, Wave::Sine, 0.6f}};
         case SoundEffect::Button: return {{1200, 900, 0.05f, Wave::Triangle, 0.3f}};
         case SoundEffect::Win:
-            return {{523, 523, 0.11f, Wave::Triangle, 0.4f}, {659, 659, 0.11f, Wave::Triangle, 0.4f},
-                    {784, 784, 0.11f, Wave::Triangle, 0.4f}, {1047, 1047, 0.36f, Wave::Triangle, 0.45f}};
+            return {{523, 523, 0.11f, Wave::Triangle, 0.4f},
+                    {659, 659, 0.11f, Wave::Triangle, 0.4f},
+                    {784, 784, 0.11f, Wave::Triangle, 0.4f},
+                    {1047, 1047, 0.36f, Wave::Triangle, 0.45f}};
         case SoundEffect::Loss:
-            return {{392, 380, 0.18f, Wave::Triangle, 0.4f}, {330, 318, 0.18f, Wave::Triangle, 0.4f},
+            return {{392, 380, 0.18f, Wave::Triangle, 0.4f},
+                    {330, 318, 0.18f, Wave::Triangle, 0.4f},
                     {262, 220, 0.42f, Wave::Triangle, 0.45f}};
     }
     return {};
@@ -68,7 +71,8 @@ std::vector<float> SynthesizeEffect(SoundEffect effect, int sampleRate) {
         double phase = 0.0;
         for (size_t i = 0; i < count; ++i) {
             const float t = static_cast<float>(i) / rate;
-            const float frequency = note.from + (note.to - note.from) * (static_cast<float>(i) / static_cast<float>(count));
+            const float frequency =
+                note.from + (note.to - note.from) * (static_cast<float>(i) / static_cast<float>(count));
             phase += frequency / rate;
             // Rises, decays toward a third, and falls to silence on the last sample.
             const float fadeIn = std::min(1.0f, t / kFadeIn);
@@ -81,7 +85,8 @@ std::vector<float> SynthesizeEffect(SoundEffect effect, int sampleRate) {
 }
 
 SoundMixer::SoundMixer(int sampleRate) {
-    for (size_t i = 0; i < kSoundEffectCount; ++i) clips_[i] = SynthesizeEffect(static_cast<SoundEffect>(i), sampleRate);
+    for (size_t i = 0; i < kSoundEffectCount; ++i)
+        clips_[i] = SynthesizeEffect(static_cast<SoundEffect>(i), sampleRate);
 }
 
 void SoundMixer::Play(SoundEffect effect) {

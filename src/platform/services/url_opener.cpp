@@ -70,8 +70,7 @@ bool SpawnOpener(const std::string& url) {
     // thread keeps the frame from waiting on it and leaves no zombie behind.
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     }).detach();
     return true;
 }

@@ -26,8 +26,8 @@ void Canvas::Awake() { InterfaceEventSystem::Ensure(GetWorld()); }
 void Canvas::SetReferenceResolution(glm::vec2 resolution) {
     if (!(resolution.x > 0.0f && resolution.y > 0.0f)) {
         Log::Error("Canvas " + GetGameObject().Name() + ": reference resolution must be positive, got " +
-                   NumberText(resolution.x) + " x " + NumberText(resolution.y) + "; kept " + NumberText(referenceResolution_.x) +
-                   " x " + NumberText(referenceResolution_.y));
+                   NumberText(resolution.x) + " x " + NumberText(resolution.y) + "; kept " +
+                   NumberText(referenceResolution_.x) + " x " + NumberText(referenceResolution_.y));
         return;
     }
     referenceResolution_ = resolution;

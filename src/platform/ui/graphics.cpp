@@ -34,9 +34,15 @@ void Text::SetFontSize(int size) {
 
 HERD_ENUM(FillMethod, {{"None", 0}, {"Horizontal", 1}, {"Vertical", 2}, {"Radial360", 3}});
 HERD_ENUM(FillOrigin, {{"Bottom", 0}, {"Right", 1}, {"Top", 2}, {"Left", 3}});
-HERD_ENUM(TextAlignment, {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2},
-                          {"MiddleLeft", 3}, {"MiddleCenter", 4}, {"MiddleRight", 5},
-                          {"LowerLeft", 6}, {"LowerCenter", 7}, {"LowerRight", 8}});
+HERD_ENUM(TextAlignment, {{"UpperLeft", 0},
+                          {"UpperCenter", 1},
+                          {"UpperRight", 2},
+                          {"MiddleLeft", 3},
+                          {"MiddleCenter", 4},
+                          {"MiddleRight", 5},
+                          {"LowerLeft", 6},
+                          {"LowerCenter", 7},
+                          {"LowerRight", 8}});
 
 HERD_RECORD(Rect) {
     r.Field("min", &Rect::min);

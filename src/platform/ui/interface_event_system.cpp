@@ -137,8 +137,7 @@ void InterfaceEventSystem::Route(const PointerEvent& event) {
             break;
         }
         case PointerEventKind::Enter:
-        case PointerEventKind::Exit:
-            break;
+        case PointerEventKind::Exit: break;
     }
 }
 

@@ -187,7 +187,10 @@ Tween Tweens::AnchorPosX(RectTransform& rect, float to, float duration) {
     return TweenRunner::Ensure(rect.GetWorld())
         .CreateValue(
             duration, rect.GetGameObject(), &rect, [r] { return glm::vec4(r->AnchoredPosition().x); },
-            [r](const glm::vec4& v) { r->SetAnchoredPosition({v.x, r->AnchoredPosition().y}); }, glm::vec4(to));
+            [r](const glm::vec4& v) {
+                r->SetAnchoredPosition({v.x, r->AnchoredPosition().y});
+            },
+            glm::vec4(to));
 }
 
 Tween Tweens::Color(Graphic& graphic, const glm::vec4& to, float duration) {
@@ -386,9 +389,7 @@ bool TweenRunner::Advance(uint32_t index, double elapsed) {
             if (done && r.id == id) Finish(index);
             break;
         }
-        case Kind::Callback:
-            Finish(index);
-            break;
+        case Kind::Callback: Finish(index); break;
         case Kind::Sequence: {
             r.started = true;
             bool all = true;

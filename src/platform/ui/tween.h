@@ -30,7 +30,19 @@ class Transform;
 class Tweens;
 class World;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, InCubic, OutCubic, InOutCubic, InSine, OutSine, InOutSine, OutBack };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    InCubic,
+    OutCubic,
+    InOutCubic,
+    InSine,
+    OutSine,
+    InOutSine,
+    OutBack
+};
 
 // The eased fraction for a linear fraction t in 0..1 (OutBack overshoots past 1 on its way).
 float EaseValue(Ease ease, float t);

@@ -116,8 +116,8 @@ TEST_F(ComponentCopyTest, AOneOfAKindComponentIsLeftOutOfTheCopyWithAnErrorLine)
     GameObject& copy = world_.Instantiate(original.GetGameObject());
     EXPECT_EQ(copy.GetComponent<Warehouse>(), nullptr);
     EXPECT_NE(copy.GetComponent<Crate>(), nullptr);
-    EXPECT_TRUE(log_.Contains("Instantiate: component " + ComponentTypeOf<Warehouse>().name +
-                              " on shelf cannot be copied"));
+    EXPECT_TRUE(
+        log_.Contains("Instantiate: component " + ComponentTypeOf<Warehouse>().name + " on shelf cannot be copied"));
 }
 
 }  // namespace

@@ -91,9 +91,25 @@ FailingDisk::FailingDisk() {
     failingVfs.pNext = nullptr;
     failingVfs.szOsFile = static_cast<int>(sizeof(FailingFile)) + realVfs->szOsFile;
     failingVfs.xOpen = Open;
-    failingMethods = {3,        Close,    Read,    Write,   Truncate, Sync,       FileSize,
-                      Lock,     Unlock,   CheckReservedLock, FileControl, SectorSize, DeviceCharacteristics,
-                      ShmMap,   ShmLock,  ShmBarrier, ShmUnmap, Fetch, Unfetch};
+    failingMethods = {3,
+                      Close,
+                      Read,
+                      Write,
+                      Truncate,
+                      Sync,
+                      FileSize,
+                      Lock,
+                      Unlock,
+                      CheckReservedLock,
+                      FileControl,
+                      SectorSize,
+                      DeviceCharacteristics,
+                      ShmMap,
+                      ShmLock,
+                      ShmBarrier,
+                      ShmUnmap,
+                      Fetch,
+                      Unfetch};
     fault = DiskFault::None;
     sqlite3_vfs_register(&failingVfs, 1);
 }

@@ -6,9 +6,9 @@ namespace herd::testing {
 
 enum class DiskFault {
     None,
-    Full,      // writes fail with SQLITE_FULL
-    IoError,   // writes, truncations and syncs fail with an I/O error
-    ReadOnly,  // files cannot be opened for writing
+    Full,        // writes fail with SQLITE_FULL
+    IoError,     // writes, truncations and syncs fail with an I/O error
+    ReadOnly,    // files cannot be opened for writing
     Unreadable,  // nothing can be opened or read
 };
 

@@ -53,13 +53,23 @@ TEST_F(FrameOrderTest, TwoFramesRunEveryPhaseInOrder) {
     world_.Frame(0.02f);
     world_.Frame(0.02f);
     const std::vector<std::string> expected = {
-        "r.Awake", "r.OnEnable",
+        "r.Awake",
+        "r.OnEnable",
         // frame 1
-        "r.Start", "r.FixedUpdate", "world step", "contacts", "r.after physics step", "r.Update",
+        "r.Start",
+        "r.FixedUpdate",
+        "world step",
+        "contacts",
+        "r.after physics step",
+        "r.Update",
         // a frame wait that began in the physics phase ends after this frame's steps
-        "r.after frame", "r.end of frame",
+        "r.after frame",
+        "r.end of frame",
         // frame 2
-        "r.FixedUpdate", "world step", "contacts", "r.Update",
+        "r.FixedUpdate",
+        "world step",
+        "contacts",
+        "r.Update",
     };
     EXPECT_EQ(g_calls, expected);
 }

@@ -187,8 +187,7 @@ TEST_F(LogFileTest, LineLongerThanTheLimitGetsAFileOfItsOwn) {
 TEST_F(LogFileTest, UnopenableFileIsReportedAndLoggingGoesOn) {
     LogCapture capture;
     Log::SetFile(dir_.string());  // a directory
-    EXPECT_THAT(capture.Texts(LogLevel::Error),
-                ElementsAre(HasSubstr("Could not open log file " + dir_.string())));
+    EXPECT_THAT(capture.Texts(LogLevel::Error), ElementsAre(HasSubstr("Could not open log file " + dir_.string())));
     Log::Info("still logged");
     EXPECT_TRUE(capture.Contains("still logged"));
 }

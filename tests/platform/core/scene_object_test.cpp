@@ -19,11 +19,8 @@ TEST_F(SceneObjectTest, YawTurnsForwardTowardRight) {
         glm::vec3 forward;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 1}},
-        {{0, 90, 0}, {1, 0, 0}},
-        {{0, -90, 0}, {-1, 0, 0}},
-        {{0, 180, 0}, {0, 0, -1}},
-        {{90, 0, 0}, {0, -1, 0}},  // positive pitch looks down
+        {{0, 0, 0}, {0, 0, 1}},    {{0, 90, 0}, {1, 0, 0}},  {{0, -90, 0}, {-1, 0, 0}},
+        {{0, 180, 0}, {0, 0, -1}}, {{90, 0, 0}, {0, -1, 0}},  // positive pitch looks down
     };
     GameObject& o = Make("o");
     for (const Case& c : cases) {
@@ -89,7 +86,10 @@ TEST(RotationBlend, NlerpTakesTheShorterWayAndClampsItsFactor) {
         float yaw;  // degrees, of the forward the blend gives
     };
     const Case cases[] = {
-        {right, 0.5f, 45.0f}, {-right, 0.5f, 45.0f}, {right, 2.0f, 90.0f}, {right, -1.0f, 0.0f},
+        {right, 0.5f, 45.0f},
+        {-right, 0.5f, 45.0f},
+        {right, 2.0f, 90.0f},
+        {right, -1.0f, 0.0f},
     };
     for (const Case& c : cases) {
         const glm::quat q = Nlerp(ahead, c.to, c.factor);
@@ -128,9 +128,8 @@ TEST_F(SceneObjectTest, InstantiatePointsInnerReferencesAtTheCopies) {
     other.target = Ref<GameObject>(inner);
     other.derived = Ref<Derived>(derived);
     ComponentRegistry registry;
-    registry.Register<Other>("Other", [](Fields<Other>& r) {
-        r.Field("target", &Other::target).Field("derived", &Other::derived);
-    });
+    registry.Register<Other>(
+        "Other", [](Fields<Other>& r) { r.Field("target", &Other::target).Field("derived", &Other::derived); });
     GameObject& copy = world_.Instantiate(original);
     auto* copied = copy.GetComponent<Other>();
     ASSERT_NE(copied, nullptr);

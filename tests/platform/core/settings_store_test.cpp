@@ -169,8 +169,7 @@ TEST(SettingsStoreFile, ReportedWritesSurviveKill) {
             if (!firstMissing) firstMissing = i;
         }
     }
-    EXPECT_EQ(missing, 0) << "of " << reported << " reported writes; first missing key_"
-                          << firstMissing.value_or(-1);
+    EXPECT_EQ(missing, 0) << "of " << reported << " reported writes; first missing key_" << firstMissing.value_or(-1);
 }
 
 struct DamagedFileCase {
@@ -214,17 +213,15 @@ TEST_P(SettingsStoreDamagedFile, IsMovedAsideAndReplacedByAFreshStore) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsStoreDamagedFile,
-    ::testing::Values(
-        DamagedFileCase{"Garbage", std::string(4096, '\x5a') + "not a database at all", true},
-        DamagedFileCase{"ShortGarbage", "hello", true},
-        DamagedFileCase{"OneByte", "x", true},
-        // The magic string alone does not make a database.
-        DamagedFileCase{"HeaderThenNoise",
-                        std::string("SQLite format 3\0", 16) + std::string("\x10\x00\x01\x01", 4) +
-                            std::string(8172, '\xee'),
-                        true},
-        // SQLite treats an empty file as an empty database.
-        DamagedFileCase{"Empty", "", false}),
+    ::testing::Values(DamagedFileCase{"Garbage", std::string(4096, '\x5a') + "not a database at all", true},
+                      DamagedFileCase{"ShortGarbage", "hello", true}, DamagedFileCase{"OneByte", "x", true},
+                      // The magic string alone does not make a database.
+                      DamagedFileCase{"HeaderThenNoise",
+                                      std::string("SQLite format 3\0", 16) + std::string("\x10\x00\x01\x01", 4) +
+                                          std::string(8172, '\xee'),
+                                      true},
+                      // SQLite treats an empty file as an empty database.
+                      DamagedFileCase{"Empty", "", false}),
     [](const auto& info) { return info.param.name; });
 
 // The header is intact, the table pages are not: only reading them tells.
@@ -311,7 +308,8 @@ std::string RawRow(const std::string& path, const std::string& key) {
         sqlite3_prepare_v2(db, "SELECT quote(ival) || '|' || quote(sval) FROM kv WHERE key = ?1", -1, &statement,
                            nullptr);
         sqlite3_bind_text(statement, 1, key.c_str(), -1, SQLITE_TRANSIENT);
-        if (sqlite3_step(statement) == SQLITE_ROW) row = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            row = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         sqlite3_finalize(statement);
     }
     sqlite3_close(db);
@@ -361,15 +359,15 @@ TEST_P(SettingsStoreWrongKind, IsNamedAndKeptAside) {
     EXPECT_NE(RawRow(path, "ClearedLevel"), row);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SettingsStoreWrongKind,
-    ::testing::Values(WrongKindCase{"Text", "NULL", "'7'", true, "the text \"7\""},
-                      WrongKindCase{"TextInTheIntegerColumn", "'seven'", "NULL", true, "the text \"seven\""},
-                      WrongKindCase{"Real", "7.5", "NULL", true, "the real 7.5"},
-                      WrongKindCase{"Blob", "X'0700'", "NULL", true, "a blob of 2 bytes"},
-                      WrongKindCase{"Null", "NULL", "NULL", true, "null"},
-                      WrongKindCase{"IntegerReadAsText", "5", "NULL", false, "the integer 5"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, SettingsStoreWrongKind,
+                         ::testing::Values(WrongKindCase{"Text", "NULL", "'7'", true, "the text \"7\""},
+                                           WrongKindCase{"TextInTheIntegerColumn", "'seven'", "NULL", true,
+                                                         "the text \"seven\""},
+                                           WrongKindCase{"Real", "7.5", "NULL", true, "the real 7.5"},
+                                           WrongKindCase{"Blob", "X'0700'", "NULL", true, "a blob of 2 bytes"},
+                                           WrongKindCase{"Null", "NULL", "NULL", true, "null"},
+                                           WrongKindCase{"IntegerReadAsText", "5", "NULL", false, "the integer 5"}),
+                         [](const auto& info) { return info.param.name; });
 
 // Restores whatever store was installed before the test.
 class SettingsStoreCurrent : public ::testing::Test {

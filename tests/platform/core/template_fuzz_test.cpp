@@ -115,7 +115,9 @@ void RegisterStageTypes(ComponentRegistry& r) {
         f.Field("OnColor", &Button::OnColor).Field("OffColor", &Button::OffColor);
     });
     r.Register<Trapdoor>("Pitfall", [](Fields<Trapdoor>& f) {
-        f.Field("_switch", &Trapdoor::_switch).Field("_doors", &Trapdoor::_doors).Field("_openSpeed", &Trapdoor::_openSpeed);
+        f.Field("_switch", &Trapdoor::_switch)
+            .Field("_doors", &Trapdoor::_doors)
+            .Field("_openSpeed", &Trapdoor::_openSpeed);
     });
     r.Register<LiveFloor>("Electrical", [](Fields<LiveFloor>& f) {
         f.Field("bElectOn", &LiveFloor::bElectOn)
@@ -153,21 +155,23 @@ std::string StageText() {
     children.push_back(Object(
         "player", {0, 0, 0},
         Json::array({{{"type", "PlayerController"},
-                      {"fields", {{"_animalQueue", {RefTo("an0"), RefTo("an1")}},
-                                  {"_headerMarker", RefTo("marker")},
-                                  {"speed", 0.008},
-                                  {"forwardSensiRateList", {1, 3, 0.5}}}}}}),
-        Json::array({Object("marker", {0, 0, 0}),
-                     Object("an0", {0, 0, 0}, Json::array({{{"type", "Animal"}, {"fields", {{"_type", "Cat"}}}}})),
-                     Object("an1", {0, 0, -0.5}, Json::array({{{"type", "Animal"}, {"fields", {{"_type", "Dog"}}}}}))})));
+                      {"fields",
+                       {{"_animalQueue", {RefTo("an0"), RefTo("an1")}},
+                        {"_headerMarker", RefTo("marker")},
+                        {"speed", 0.008},
+                        {"forwardSensiRateList", {1, 3, 0.5}}}}}}),
+        Json::array(
+            {Object("marker", {0, 0, 0}),
+             Object("an0", {0, 0, 0}, Json::array({{{"type", "Animal"}, {"fields", {{"_type", "Cat"}}}}})),
+             Object("an1", {0, 0, -0.5}, Json::array({{{"type", "Animal"}, {"fields", {{"_type", "Dog"}}}}}))})));
     const char* breeds[] = {"Sheep", "Cow", "Pig", "Cat", "Dog", "Cow"};
     for (int i = 0; i < 6; ++i) {
         const std::string n = std::to_string(i);
-        children.push_back(Object(
-            "cage" + n, {i % 3 - 1, 0, 3 + i * 2},
-            Json::array({{{"type", "Cage"}, {"fields", {{"_capturedAnimal", RefTo("caged" + n)}}}}}),
-            Json::array({Object("caged" + n, {0, 0, 0},
-                                Json::array({{{"type", "Animal"}, {"fields", {{"_type", breeds[i]}}}}}))})));
+        children.push_back(
+            Object("cage" + n, {i % 3 - 1, 0, 3 + i * 2},
+                   Json::array({{{"type", "Cage"}, {"fields", {{"_capturedAnimal", RefTo("caged" + n)}}}}}),
+                   Json::array({Object("caged" + n, {0, 0, 0},
+                                       Json::array({{{"type", "Animal"}, {"fields", {{"_type", breeds[i]}}}}}))})));
     }
     Json hunters = Json::array();
     for (int h = 0; h < 3; ++h) {
@@ -177,34 +181,40 @@ std::string StageText() {
         for (int m = 0; m < 3; ++m) {
             const std::string id = "mk" + n + "_" + std::to_string(m);
             markers.push_back(Object(id, {m - 1, 0, 6 + h * 4}));
-            legs.push_back({{"_posTo", RefTo(id)}, {"_moveType", m == 2 ? "Wait" : "WalkTo"}, {"_duration", 1.5},
+            legs.push_back({{"_posTo", RefTo(id)},
+                            {"_moveType", m == 2 ? "Wait" : "WalkTo"},
+                            {"_duration", 1.5},
                             {"_delay", 0.25}});
         }
         hunters.push_back("hunter" + n);
-        children.push_back(Object(
-            "hunter" + n, {h - 1, 0, 6 + h * 4},
-            Json::array({{{"type", "Hunter"},
-                          {"fields", {{"_moveDatas", legs}, {"_sightAngle", 60}, {"_sightDistance", 2.5}}}}}),
-            Json::array({Object("sight" + n, {0, 0.1, 0})})));
+        children.push_back(
+            Object("hunter" + n, {h - 1, 0, 6 + h * 4},
+                   Json::array({{{"type", "Hunter"},
+                                 {"fields", {{"_moveDatas", legs}, {"_sightAngle", 60}, {"_sightDistance", 2.5}}}}}),
+                   Json::array({Object("sight" + n, {0, 0.1, 0})})));
         children.push_back(Object("route" + n, {0, 0, 0}, Json::array(), markers));
     }
     children.push_back(Object("key1", {2, 0, 8}, Json::array({{{"type", "LockedDoorKey"}}})));
     children.push_back(Object(
         "door1", {0, 0, 12},
         Json::array({{{"type", "LockedDoor"}, {"fields", {{"_key", RefTo("key1")}, {"keySpawnPos", {0, 0.2, 0}}}}}})));
-    children.push_back(Object("switch1", {3, 0, 14},
-                              Json::array({{{"type", "Switcher"},
-                                            {"fields", {{"OnColor", "#30FF30"}, {"OffColor", {0.2, 0.2, 0.2, 1}}}}}})));
+    children.push_back(Object(
+        "switch1", {3, 0, 14},
+        Json::array({{{"type", "Switcher"}, {"fields", {{"OnColor", "#30FF30"}, {"OffColor", {0.2, 0.2, 0.2, 1}}}}}})));
     children.push_back(Object(
         "pitfall", {0, 0, 15},
-        Json::array({{{"type", "Pitfall"},
-                      {"fields", {{"_switch", RefTo("switch1")}, {"_doors", {RefTo("trap1"), RefTo("trap2")}}, {"_openSpeed", 180}}}}}),
+        Json::array(
+            {{{"type", "Pitfall"},
+              {"fields",
+               {{"_switch", RefTo("switch1")}, {"_doors", {RefTo("trap1"), RefTo("trap2")}}, {"_openSpeed", 180}}}}}),
         Json::array({Object("trap1", {-0.5, 0, 0}), Object("trap2", {0.5, 0, 0})})));
-    children.push_back(Object(
-        "electric", {0, 0, 17},
-        Json::array({{{"type", "Electrical"},
-                      {"fields", {{"bElectOn", true}, {"electrical", RefTo("field")}, {"smokeParticle", {{"template", "Effects/Smoke"}}}}}}}),
-        Json::array({Object("field", {0, 0, 0})})));
+    children.push_back(Object("electric", {0, 0, 17},
+                              Json::array({{{"type", "Electrical"},
+                                            {"fields",
+                                             {{"bElectOn", true},
+                                              {"electrical", RefTo("field")},
+                                              {"smokeParticle", {{"template", "Effects/Smoke"}}}}}}}),
+                              Json::array({Object("field", {0, 0, 0})})));
     children.push_back(Object("chest", {0, 0, 22}, Json::array({{{"type", "TreasureChest"}}})));
     children.push_back(Object("goal", {0, 0, 20},
                               Json::array({{{"type", "Goal"}, {"fields", {{"_treasure", RefTo("chest")}}}}}),
@@ -212,11 +222,14 @@ std::string StageText() {
 
     Json hunterRefs = Json::array();
     for (const auto& h : hunters) hunterRefs.push_back(RefTo(h.get<std::string>()));
-    Json root = {{"id", "stage"},
-                 {"name", "Stage_Fuzz"},
-                 {"components", Json::array({{{"type", "StageManager"},
-                                              {"fields", {{"_player", RefTo("player")}, {"_hunters", hunterRefs}, {"_goal", RefTo("goal")}}}}})},
-                 {"children", children}};
+    Json root = {
+        {"id", "stage"},
+        {"name", "Stage_Fuzz"},
+        {"components",
+         Json::array(
+             {{{"type", "StageManager"},
+               {"fields", {{"_player", RefTo("player")}, {"_hunters", hunterRefs}, {"_goal", RefTo("goal")}}}}})},
+        {"children", children}};
     return Json{{"root", root}}.dump(1);
 }
 

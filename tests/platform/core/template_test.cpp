@@ -25,9 +25,7 @@ struct Leg {
     Kind _kind = Kind::Cat;
     float _duration = 0.0f;
 };
-HERD_RECORD(Leg) {
-    r.Field("_posTo", &Leg::_posTo).Field("_kind", &Leg::_kind).Field("_duration", &Leg::_duration);
-}
+HERD_RECORD(Leg) { r.Field("_posTo", &Leg::_posTo).Field("_kind", &Leg::_kind).Field("_duration", &Leg::_duration); }
 
 struct Partner : Component {
     Ref<Partner> other;
@@ -128,14 +126,12 @@ class TemplateTest : public testing::WorldTest {
 protected:
     TemplateTest() {
         registry_.Register<Everything>("Everything", DescribeEverything);
-        registry_.Register<Partner>("Partner", [](Fields<Partner>& r) {
-            r.Field("other", &Partner::other).Field("owner", &Partner::owner);
-        });
+        registry_.Register<Partner>(
+            "Partner", [](Fields<Partner>& r) { r.Field("other", &Partner::other).Field("owner", &Partner::owner); });
         registry_.Register<Base>("Base", [](Fields<Base>&) {});
         registry_.Register<Derived>("Derived", [](Fields<Derived>&) {});
-        registry_.Register<Holder>("Holder", [](Fields<Holder>& r) {
-            r.Field("base", &Holder::base).Field("derived", &Holder::derived);
-        });
+        registry_.Register<Holder>(
+            "Holder", [](Fields<Holder>& r) { r.Field("base", &Holder::base).Field("derived", &Holder::derived); });
         // A test's own stage type may take the name the game's stage type has.
         registry_.Register<FakeStage>("StageManager", [](Fields<FakeStage>&) {});
         registry_.RequireOnRoot("Stages/", "StageManager", "stage template");
@@ -427,7 +423,8 @@ TEST_F(TemplateTest, EachFaultIsNamedWithItsPathAndBuildsNothing) {
         {"record field", R"({"root": {"components": [{"type": "Everything", "fields": {
               "legs": [{"_duration": 1}, {"_duration": "slow"}]}}]}})",
          "/root/components/0/fields/legs/1/_duration: expected a number, got string \"slow\""},
-        {"unknown record field", R"({"root": {"components": [{"type": "Everything", "fields": {"leg": {"_speed": 1}}}]}})",
+        {"unknown record field",
+         R"({"root": {"components": [{"type": "Everything", "fields": {"leg": {"_speed": 1}}}]}})",
          "fields/leg/_speed: unknown field \"_speed\" of Leg (fields: _posTo, _kind, _duration)"},
         {"dangling", R"({"root": {"components": [{"type": "Everything", "fields": {"target": {"ref": "ghost"}}}]}})",
          "fields/target: reference to unknown id \"ghost\""},
@@ -494,8 +491,9 @@ TEST_F(TemplateTest, StageTemplatesNeedAStageComponentOnTheRoot) {
 
     log_.Clear();
     EXPECT_FALSE(registry_.RequireOnRoot("Stages/", "Base", "stage template"));
-    EXPECT_TRUE(log_.Contains("Templates under \"Stages/\" already need a StageManager on their root; the rule for "
-                              "Base is ignored"));
+    EXPECT_TRUE(
+        log_.Contains("Templates under \"Stages/\" already need a StageManager on their root; the rule for "
+                      "Base is ignored"));
 }
 
 TEST_F(TemplateTest, MissingIsToldApartFromBrokenAndResultsAreKept) {
@@ -526,15 +524,18 @@ TEST_F(TemplateTest, MissingIsToldApartFromBrokenAndResultsAreKept) {
 }
 
 TEST_F(TemplateTest, TemplateReferencesMustResolveWithoutCycles) {
-    Write("Effects/A", R"({"root": {"components": [{"type": "Everything", "fields": {"effect": {"template": "Effects/B"}}}]}})");
-    Write("Effects/B", R"({"root": {"components": [{"type": "Everything", "fields": {"effect": {"template": "Effects/A"}}}]}})");
+    Write("Effects/A",
+          R"({"root": {"components": [{"type": "Everything", "fields": {"effect": {"template": "Effects/B"}}}]}})");
+    Write("Effects/B",
+          R"({"root": {"components": [{"type": "Everything", "fields": {"effect": {"template": "Effects/A"}}}]}})");
     const LoadResult a = resources_.LoadTemplate("Effects/A");
     EXPECT_EQ(a.status, LoadStatus::Invalid);
     EXPECT_THAT(a.ErrorText(), HasSubstr("template \"Effects/B\" has errors"));
     EXPECT_THAT(log_.Texts(LogLevel::Error).front(),
                 HasSubstr("template reference cycle: Effects/A -> Effects/B -> Effects/A"));
 
-    Write("Effects/Outside", R"({"root": {"components": [{"type": "Everything", "fields": {"effect": {"template": "../x"}}}]}})");
+    Write("Effects/Outside",
+          R"({"root": {"components": [{"type": "Everything", "fields": {"effect": {"template": "../x"}}}]}})");
     EXPECT_THAT(resources_.LoadTemplate("Effects/Outside").ErrorText(), HasSubstr("is not a resource path"));
 }
 

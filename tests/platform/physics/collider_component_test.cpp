@@ -145,51 +145,62 @@ TEST_P(ComponentShape, RayMeetsTheScaledPlacedSurface) {
     EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ComponentShape,
-    ::testing::Values(
-        ShapeCase{"BoxUnderAScaledParent",
-                  [](ComponentShape& s, GameObject& o) {
-                      o.GetTransform().SetLocalScale(glm::vec3(2));
-                      s.Box(s.Child(o, glm::vec3(0)), glm::vec3(1));
-                  },
-                  {0, 0, 0}, {0, 0, 1}, 4.0f},
-        ShapeCase{"BoxCentreTurnsWithTheObject",
-                  [](ComponentShape& s, GameObject& o) {
-                      o.GetTransform().SetEulerAngles(glm::vec3(0, 90, 0));  // local z is world +x
-                      s.Box(o, glm::vec3(4, 1, 0.5f)).center = glm::vec3(0, 0, 1);
-                  },
-                  {1, 0, 0}, {0, 0, 1}, 3.0f},
-        ShapeCase{"SphereTakesTheLargestScaleAxis",
-                  [](ComponentShape&, GameObject& o) {
-                      o.GetTransform().SetLocalScale(glm::vec3(1, 3, 1));
-                      o.AddComponent<SphereCollider>().radius = 0.5f;
-                  },
-                  {0, 0, 0}, {0, 0, 1}, 3.5f},
-        ShapeCase{"CapsuleAlongX",
-                  [](ComponentShape&, GameObject& o) {
-                      auto& c = o.AddComponent<CapsuleCollider>();
-                      c.radius = 0.25f;
-                      c.height = 2.0f;
-                      c.direction = CapsuleDirection::X;
-                  },
-                  {-5, 0, 5}, {1, 0, 0}, 4.0f},
-        ShapeCase{"CapsuleAlongZScaledAlongZ",
-                  [](ComponentShape&, GameObject& o) {
-                      o.GetTransform().SetLocalScale(glm::vec3(1, 1, 2));
-                      auto& c = o.AddComponent<CapsuleCollider>();
-                      c.radius = 0.25f;
-                      c.height = 2.0f;
-                      c.direction = CapsuleDirection::Z;
-                  },
-                  {0, 0, 0}, {0, 0, 1}, 3.0f},
-        ShapeCase{"ChildColliderOfABody",
-                  [](ComponentShape& s, GameObject& o) {
-                      o.AddComponent<Rigidbody>().useGravity = false;
-                      s.Box(s.Child(o, glm::vec3(0, 0, -1)), glm::vec3(1));
-                  },
-                  {0, 0, 0}, {0, 0, 1}, 3.5f}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, ComponentShape,
+                         ::testing::Values(ShapeCase{"BoxUnderAScaledParent",
+                                                     [](ComponentShape& s, GameObject& o) {
+                                                         o.GetTransform().SetLocalScale(glm::vec3(2));
+                                                         s.Box(s.Child(o, glm::vec3(0)), glm::vec3(1));
+                                                     },
+                                                     {0, 0, 0},
+                                                     {0, 0, 1},
+                                                     4.0f},
+                                           ShapeCase{"BoxCentreTurnsWithTheObject",
+                                                     [](ComponentShape& s, GameObject& o) {
+                                                         o.GetTransform().SetEulerAngles(
+                                                             glm::vec3(0, 90, 0));  // local z is world +x
+                                                         s.Box(o, glm::vec3(4, 1, 0.5f)).center = glm::vec3(0, 0, 1);
+                                                     },
+                                                     {1, 0, 0},
+                                                     {0, 0, 1},
+                                                     3.0f},
+                                           ShapeCase{"SphereTakesTheLargestScaleAxis",
+                                                     [](ComponentShape&, GameObject& o) {
+                                                         o.GetTransform().SetLocalScale(glm::vec3(1, 3, 1));
+                                                         o.AddComponent<SphereCollider>().radius = 0.5f;
+                                                     },
+                                                     {0, 0, 0},
+                                                     {0, 0, 1},
+                                                     3.5f},
+                                           ShapeCase{"CapsuleAlongX",
+                                                     [](ComponentShape&, GameObject& o) {
+                                                         auto& c = o.AddComponent<CapsuleCollider>();
+                                                         c.radius = 0.25f;
+                                                         c.height = 2.0f;
+                                                         c.direction = CapsuleDirection::X;
+                                                     },
+                                                     {-5, 0, 5},
+                                                     {1, 0, 0},
+                                                     4.0f},
+                                           ShapeCase{"CapsuleAlongZScaledAlongZ",
+                                                     [](ComponentShape&, GameObject& o) {
+                                                         o.GetTransform().SetLocalScale(glm::vec3(1, 1, 2));
+                                                         auto& c = o.AddComponent<CapsuleCollider>();
+                                                         c.radius = 0.25f;
+                                                         c.height = 2.0f;
+                                                         c.direction = CapsuleDirection::Z;
+                                                     },
+                                                     {0, 0, 0},
+                                                     {0, 0, 1},
+                                                     3.0f},
+                                           ShapeCase{"ChildColliderOfABody",
+                                                     [](ComponentShape& s, GameObject& o) {
+                                                         o.AddComponent<Rigidbody>().useGravity = false;
+                                                         s.Box(s.Child(o, glm::vec3(0, 0, -1)), glm::vec3(1));
+                                                     },
+                                                     {0, 0, 0},
+                                                     {0, 0, 1},
+                                                     3.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComponentColliders, ColliderAddedBeforeItsBodyJoinsTheBodyOnceItAppears) {
     Floor();
@@ -310,10 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                     o.AddComponent<Rigidbody>().mass = 0.0f;
                 },
                 "Rigidbody on Crate: mass 0 must be a positive number; using 1"},
-        BadCase{"Drag",
-                [](GameObject& o) {
-                    o.AddComponent<Rigidbody>().drag = -1.0f;
-                },
+        BadCase{"Drag", [](GameObject& o) { o.AddComponent<Rigidbody>().drag = -1.0f; },
                 "Rigidbody on Crate: drag -1 must be finite and not negative; using 0"},
         BadCase{"HingeWithoutBody", [](GameObject& o) { o.AddComponent<HingeJoint>(); },
                 "HingeJoint on Crate: needs a Rigidbody on its own object; the door does not turn"},

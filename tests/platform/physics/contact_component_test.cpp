@@ -57,7 +57,8 @@ TEST_F(ComponentContacts, ContactsAlsoReachTheObjectOfTheBodyTheColliderBelongsT
     Log(bumper);
     body.SetVelocity(glm::vec3(0, 0, 2));
     RunFrames(45);
-    EXPECT_EQ(journal_, (Lines{"Field: TriggerEnter Bumper", "Bumper: TriggerEnter Field", "Cart: TriggerEnter Field"}));
+    EXPECT_EQ(journal_,
+              (Lines{"Field: TriggerEnter Bumper", "Bumper: TriggerEnter Field", "Cart: TriggerEnter Field"}));
 }
 
 TEST_F(ComponentContacts, AColliderDisabledInTheCallbackGivesItsExitAndNoMore) {
@@ -100,8 +101,7 @@ TEST_P(DestroyInCallback, IsSafeAndEndsItsContactsForTheSurvivor) {
     RunFrames(static_cast<int>(2.5f / c.frame), c.frame);
     const std::string survivor = c.fieldDestroysRunner ? "Field" : "Runner";
     const std::string victim = c.fieldDestroysRunner ? "Runner" : "Field";
-    EXPECT_EQ(Journal(survivor),
-              (Lines{survivor + ": TriggerEnter " + victim, survivor + ": TriggerExit " + victim}));
+    EXPECT_EQ(Journal(survivor), (Lines{survivor + ": TriggerEnter " + victim, survivor + ": TriggerExit " + victim}));
     EXPECT_EQ(exitInAStep, c.exitInAStep);
     // The field's side hears first; a runner destroyed in its callback hears nothing more.
     const Lines victimHeard = c.fieldDestroysRunner ? Lines{} : Lines{victim + ": TriggerEnter " + survivor};
@@ -111,15 +111,14 @@ TEST_P(DestroyInCallback, IsSafeAndEndsItsContactsForTheSurvivor) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DestroyInCallback,
-    ::testing::Values(DestroyCase{"ObjectGoneByTheNextStep", true, true, 1.0f / 60, false},
-                      DestroyCase{"ObjectStillThereAtTheNextStep", true, true, 0.06f, true},
-                      DestroyCase{"ColliderGoneByTheNextStep", true, false, 1.0f / 60, false},
-                      DestroyCase{"ColliderStillThereAtTheNextStep", true, false, 0.06f, true},
-                      DestroyCase{"StaticSideDestroyed", false, true, 1.0f / 60, false},
-                      DestroyCase{"StaticColliderDestroyed", false, false, 0.06f, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, DestroyInCallback,
+                         ::testing::Values(DestroyCase{"ObjectGoneByTheNextStep", true, true, 1.0f / 60, false},
+                                           DestroyCase{"ObjectStillThereAtTheNextStep", true, true, 0.06f, true},
+                                           DestroyCase{"ColliderGoneByTheNextStep", true, false, 1.0f / 60, false},
+                                           DestroyCase{"ColliderStillThereAtTheNextStep", true, false, 0.06f, true},
+                                           DestroyCase{"StaticSideDestroyed", false, true, 1.0f / 60, false},
+                                           DestroyCase{"StaticColliderDestroyed", false, false, 0.06f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ComponentContacts, DeactivatingAnObjectEndsItsContactsAndFreezesItsBody) {
     Log(Field());
@@ -130,7 +129,8 @@ TEST_F(ComponentContacts, DeactivatingAnObjectEndsItsContactsAndFreezesItsBody) 
     runner.GetGameObject().SetActive(false);
     RunFrames(30);
     EXPECT_EQ(runner.GetTransform().Position(), glm::vec3(0, 0, 1.9f));
-    EXPECT_EQ(journal_, (Lines{"Field: TriggerEnter Runner", "Runner: TriggerEnter Field", "Field: TriggerExit Runner"}));
+    EXPECT_EQ(journal_,
+              (Lines{"Field: TriggerEnter Runner", "Runner: TriggerEnter Field", "Field: TriggerExit Runner"}));
 
     journal_.clear();
     runner.GetGameObject().SetActive(true);

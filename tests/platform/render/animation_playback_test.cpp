@@ -12,12 +12,9 @@ AnimationControllerDef Controller() {
     c.name = "Test";
     c.layerCount = 2;
     c.states = {
-        {"Idle", 2.0f, true, Motion::Idle, 0},
-        {"Run", 0.5f, true, Motion::Run, 0},
-        {"Jump", 1.0f, false, Motion::Jump, 0},
-        {"Blink", 0.0f, false, Motion::None, 0},
-        {"Still", 1.0f, true, Motion::None, 1},
-        {"Attack", 0.25f, false, Motion::Hit, 1},
+        {"Idle", 2.0f, true, Motion::Idle, 0},  {"Run", 0.5f, true, Motion::Run, 0},
+        {"Jump", 1.0f, false, Motion::Jump, 0}, {"Blink", 0.0f, false, Motion::None, 0},
+        {"Still", 1.0f, true, Motion::None, 1}, {"Attack", 0.25f, false, Motion::Hit, 1},
     };
     return c;
 }

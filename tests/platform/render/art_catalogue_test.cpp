@@ -24,10 +24,36 @@ const ArtCatalogue& Shipped() {
 }
 
 TEST(ShippedArt, HasEveryModelTheStagesUse) {
-    for (const char* name : {"Cat", "CatB", "Dog", "Sheep", "Cow", "Pig", "Rabbit", "GoatA", "AlpacaB", "Chick",
-                             "Chicken", "Duck", "Hunter", "Cage", "TreasureChest", "Key", "LockedDoor", "Switch",
-                             "ElectricalSwitch", "ElectricField", "PitfallFrame", "Trapdoor", "PusherBase", "PushBar",
-                             "SwingDoor", "Floor", "Wall", "SmallObj", "Goal", "Coin"}) {
+    for (const char* name : {"Cat",
+                             "CatB",
+                             "Dog",
+                             "Sheep",
+                             "Cow",
+                             "Pig",
+                             "Rabbit",
+                             "GoatA",
+                             "AlpacaB",
+                             "Chick",
+                             "Chicken",
+                             "Duck",
+                             "Hunter",
+                             "Cage",
+                             "TreasureChest",
+                             "Key",
+                             "LockedDoor",
+                             "Switch",
+                             "ElectricalSwitch",
+                             "ElectricField",
+                             "PitfallFrame",
+                             "Trapdoor",
+                             "PusherBase",
+                             "PushBar",
+                             "SwingDoor",
+                             "Floor",
+                             "Wall",
+                             "SmallObj",
+                             "Goal",
+                             "Coin"}) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(Shipped().HasModel(name));
         EXPECT_FALSE(Shipped().Model(name).placeholder);
@@ -35,8 +61,8 @@ TEST(ShippedArt, HasEveryModelTheStagesUse) {
 }
 
 TEST(ShippedArt, AnimalsStandOnTheGroundFacingForwardWithLegsAndHead) {
-    for (const char* name : {"Cat", "CatB", "Dog", "Sheep", "Cow", "Pig", "Rabbit", "GoatA", "AlpacaB", "Chick",
-                             "Chicken", "Duck"}) {
+    for (const char* name :
+         {"Cat", "CatB", "Dog", "Sheep", "Cow", "Pig", "Rabbit", "GoatA", "AlpacaB", "Chick", "Chicken", "Duck"}) {
         SCOPED_TRACE(name);
         const ModelDef& m = Shipped().Model(name);
         EXPECT_NEAR(m.bounds.min.y, 0.0f, 0.02f);
@@ -151,7 +177,8 @@ TEST(ArtCatalogueLoad, FaultsNameFileAndPathAndFallBackToThePlaceholder) {
          "art catalogue: bad.json at /models/M/parts/0/positon: unknown key"},
         {R"({"models": {"M": {"parts": [{"shape": "box", "material": "Red", "position": [0, 1]}]}}})",
          "art catalogue: bad.json at /models/M/parts/0/position: expected an array of 3 numbers"},
-        {R"({"models": {"M": {"parts": []}}})", "art catalogue: bad.json at /models/M/parts: expected a non-empty array of parts"},
+        {R"({"models": {"M": {"parts": []}}})",
+         "art catalogue: bad.json at /models/M/parts: expected a non-empty array of parts"},
         {R"({"models": {"M": {"parts": [5]}}})", "art catalogue: bad.json at /models/M/parts/0: expected an object"},
         {R"({"models": {"M": {"pivots": {"paw": [0, 0, 0]}, "parts": [{"shape": "box", "material": "Red"}]}}})",
          "art catalogue: bad.json at /models/M/pivots/paw: unknown role"},
@@ -190,14 +217,16 @@ TEST(ArtCatalogueLoad, OtherFaults) {
         {R"({"controllers": {"C": {"layers": [[{"name": "A"}], 3]}}})",
          "art catalogue: bad.json at /controllers/C/layers/1: expected a non-empty array of states"},
         {R"({"materials": {"X": {"color": "#12345"}}})",
-         "art catalogue: bad.json at /materials/X/color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", got \"#12345\""},
+         "art catalogue: bad.json at /materials/X/color: expected a colour \"#rrggbb\" or \"#rrggbbaa\", got "
+         "\"#12345\""},
         {R"({"controllers": {"C": {"states": [{"name": "A", "motion": "fly"}]}}})",
          "art catalogue: bad.json at /controllers/C/states/0/motion: unknown motion \"fly\""},
         {R"({"controllers": {"C": {"states": [{"name": "A"}, {"name": "A"}]}}})",
          "art catalogue: bad.json at /controllers/C/states/1/name: state \"A\" defined twice"},
         {R"({"controllers": {"C": {"states": [{"name": "A", "length": -1}]}}})",
          "art catalogue: bad.json at /controllers/C/states/0/length: a clip length cannot be negative"},
-        {R"({"effects": {"E": {"shape": "blob"}}})", "art catalogue: bad.json at /effects/E/shape: unknown particle shape \"blob\""},
+        {R"({"effects": {"E": {"shape": "blob"}}})",
+         "art catalogue: bad.json at /effects/E/shape: unknown particle shape \"blob\""},
         {R"({"effects": {"E": {"maxParticles": 4294967297}}})",
          "art catalogue: bad.json at /effects/E/maxParticles: integer 4294967297 is outside 0..10000"},
         {R"({"effects": {"E": {"burst": 18446744073709551615}}})",
@@ -249,8 +278,8 @@ TEST(ArtCatalogueLoad, ControllersWithLayers) {
 
 TEST(Bounds, TransformedBoxEnclosesTheRotatedBox) {
     const Bounds unit{glm::vec3(-0.5f), glm::vec3(0.5f)};
-    const glm::mat4 m = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)), glm::radians(45.0f),
-                                    glm::vec3(0, 1, 0));
+    const glm::mat4 m =
+        glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1, 2, 3)), glm::radians(45.0f), glm::vec3(0, 1, 0));
     const Bounds b = TransformBounds(unit, m);
     EXPECT_NEAR(b.Center().x, 1.0f, 1e-5f);
     EXPECT_NEAR(b.Extents().x, std::sqrt(0.5f), 1e-5f);

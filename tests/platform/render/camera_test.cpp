@@ -81,13 +81,9 @@ TEST_F(CameraTest, TheHighestPriorityWinsAndThenTheOneShownLast) {
         VirtualCamera* expected;
     };
     const Step steps[] = {
-        {&low, nullptr, &low},
-        {&high, nullptr, &high},
-        {&alsoHigh, nullptr, &alsoHigh},
+        {&low, nullptr, &low},       {&high, nullptr, &high},    {&alsoHigh, nullptr, &alsoHigh},
         {&high, &high, &high},  // hidden and shown again: now the one shown last
-        {nullptr, &high, &alsoHigh},
-        {nullptr, &alsoHigh, &low},
-        {nullptr, &low, nullptr},
+        {nullptr, &high, &alsoHigh}, {nullptr, &alsoHigh, &low}, {nullptr, &low, nullptr},
     };
     for (const Step& s : steps) {
         if (s.hide) s.hide->GetGameObject().SetActive(false);

@@ -204,9 +204,12 @@ TEST(SpriteShape, ComesFromTheWordsInTheName) {
         SpriteShape shape;
     };
     const Case cases[] = {
-        {"", SpriteShape::Rect},           {"Background", SpriteShape::Rect},
-        {"CoinIcon", SpriteShape::Circle}, {"circle_white", SpriteShape::Circle},
-        {"PresentBar", SpriteShape::Pill}, {"RetryButton", SpriteShape::Rounded},
+        {"", SpriteShape::Rect},
+        {"Background", SpriteShape::Rect},
+        {"CoinIcon", SpriteShape::Circle},
+        {"circle_white", SpriteShape::Circle},
+        {"PresentBar", SpriteShape::Pill},
+        {"RetryButton", SpriteShape::Rounded},
         {"ResultPanel", SpriteShape::Rounded},
     };
     for (const Case& c : cases) EXPECT_EQ(SpriteShapeOf(c.sprite), c.shape) << c.sprite;

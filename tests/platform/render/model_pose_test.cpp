@@ -86,7 +86,8 @@ TEST(PoseModel, OpeningRaisesTheLidsFrontEdge) {
     EXPECT_GT(open.y, closed.y + 0.5f);
     // The hinge stays put.
     EXPECT_NEAR(glm::distance(Apply(Posed(m, Motion::Open, 1.0f)[kLid], {0, 0, -0.5f}),
-                              Apply(m.parts[kLid].local, {0, 0, -0.5f})), 0.0f, 0.05f);
+                              Apply(m.parts[kLid].local, {0, 0, -0.5f})),
+                0.0f, 0.05f);
 }
 
 TEST(SamplePose, CrossFadeMixesAndLayersAdd) {
@@ -106,8 +107,8 @@ TEST(SamplePose, CrossFadeMixesAndLayersAdd) {
 
 TEST(WorldBounds, FollowsThePlacement) {
     const ModelDef m = Creature();
-    const Bounds b = WorldBounds(m, glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)) *
-                                        glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)));
+    const Bounds b = WorldBounds(
+        m, glm::translate(glm::mat4(1.0f), glm::vec3(5, 0, 0)) * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f)));
     EXPECT_NEAR(b.min.x, 5.0f + 2.0f * m.bounds.min.x, 1e-4f);
     EXPECT_NEAR(b.Extents().z, 2.0f * m.bounds.Extents().z, 1e-4f);
 }

@@ -52,14 +52,13 @@ INSTANTIATE_TEST_SUITE_P(
         GovernorCase{"HopelessFramesStopAtTheFloor", Fill(20.0f, 20.0f), 600, 0.7f, 6},
         // 1 + 10 s^2 ms is under 8.33 ms up to s = 0.856.
         GovernorCase{"FillBoundFramesSettleUnderBudget", Fill(1.0f, 10.0f), 1200, 0.85f, 3},
-        GovernorCase{"OneSlowFrameInTenChangesNothing",
-                     [](int i, float) { return i % 10 == 0 ? 0.05f : 0.004f; }, 600, 1.0f, 0},
+        GovernorCase{"OneSlowFrameInTenChangesNothing", [](int i, float) { return i % 10 == 0 ? 0.05f : 0.004f; }, 600,
+                     1.0f, 0},
         GovernorCase{"ScaleComesBackWhenTheLoadGoes",
                      [](int i, float s) { return (i < 300 ? 20.0f : 1.0f) * s * s / 1000.0f; }, 900, 1.0f, 12},
         // Stretching the smaller picture costs what it saves: the full scale is kept.
         GovernorCase{"ScaleThatBringsNothingIsLeft", [](int, float) { return 0.012f; }, 1200, 1.0f, 2},
-        GovernorCase{"SmallerButSlowerIsLeft",
-                     [](int, float s) { return s < 1.0f ? 0.013f : 0.012f; }, 1200, 1.0f, 2},
+        GovernorCase{"SmallerButSlowerIsLeft", [](int, float s) { return s < 1.0f ? 0.013f : 0.012f; }, 1200, 1.0f, 2},
         // Frames that vary from batch to batch on a busy machine, whatever the scale.
         GovernorCase{"NoisyFramesThatNoScaleHelpsKeepFullScale",
                      [](int i, float) { return static_cast<float>(11 + (i / 30 * 7) % 5) / 1000.0f; }, 2400, 1.0f, 2},

@@ -30,16 +30,17 @@ TEST_P(AdNetworkSettingsTest, AcceptsKnownKeysInRangeAndNamesTheFaultOtherwise) 
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, AdNetworkSettingsTest,
-    ::testing::Values(SettingsCase{"off", ""}, SettingsCase{"fill=0.9,load=0.5,display-fail=0.05,length=5,seed=3", ""},
-                      SettingsCase{"length=0.1", ""}, SettingsCase{"seed=4294967295", ""},
-                      SettingsCase{"", "--ads: empty; give off, or keys such as fill=0.9,load=0.5,display-fail=0.05,length=5,seed=1"},
-                      SettingsCase{"fill=1.01", "--ads: fill wants a share from 0 to 1, not '1.01'"},
-                      SettingsCase{"display-fail=-0.1", "--ads: display-fail wants a share from 0 to 1, not '-0.1'"},
-                      SettingsCase{"load=nan", "--ads: load wants seconds from 0 to 600, not 'nan'"},
-                      SettingsCase{"length=0", "--ads: length wants seconds from 0.1 to 600, not '0'"},
-                      SettingsCase{"seed=4294967296", "--ads: seed wants a whole number from 0 to 4294967295, not '4294967296'"},
-                      SettingsCase{"fill=0.5,", "--ads: '' is not KEY=VALUE (keys: fill, load, display-fail, length, seed)"},
-                      SettingsCase{"speed=2", "--ads: unknown key 'speed' (keys: fill, load, display-fail, length, seed)"}));
+    ::testing::Values(
+        SettingsCase{"off", ""}, SettingsCase{"fill=0.9,load=0.5,display-fail=0.05,length=5,seed=3", ""},
+        SettingsCase{"length=0.1", ""}, SettingsCase{"seed=4294967295", ""},
+        SettingsCase{"", "--ads: empty; give off, or keys such as fill=0.9,load=0.5,display-fail=0.05,length=5,seed=1"},
+        SettingsCase{"fill=1.01", "--ads: fill wants a share from 0 to 1, not '1.01'"},
+        SettingsCase{"display-fail=-0.1", "--ads: display-fail wants a share from 0 to 1, not '-0.1'"},
+        SettingsCase{"load=nan", "--ads: load wants seconds from 0 to 600, not 'nan'"},
+        SettingsCase{"length=0", "--ads: length wants seconds from 0.1 to 600, not '0'"},
+        SettingsCase{"seed=4294967296", "--ads: seed wants a whole number from 0 to 4294967295, not '4294967296'"},
+        SettingsCase{"fill=0.5,", "--ads: '' is not KEY=VALUE (keys: fill, load, display-fail, length, seed)"},
+        SettingsCase{"speed=2", "--ads: unknown key 'speed' (keys: fill, load, display-fail, length, seed)"}));
 
 TEST(AdNetworkSettingsValuesTest, KeysOverTheDefaults) {
     std::string error;

@@ -37,7 +37,8 @@ TEST_F(EventQueueTest, KeepsEventsInOrderUntilRemovedAcrossReopening) {
     {
         EventQueue queue(Path());
         install = queue.InstallId();
-        for (const char* id : {"a", "b", "c", "d"}) EXPECT_TRUE(queue.Append(QueuedEvent{id, std::string("{\"id\":\"") + id + "\"}"}));
+        for (const char* id : {"a", "b", "c", "d"})
+            EXPECT_TRUE(queue.Append(QueuedEvent{id, std::string("{\"id\":\"") + id + "\"}"}));
         // A retry of the same event is kept once.
         EXPECT_TRUE(queue.Append(QueuedEvent{"b", "{}"}));
         EXPECT_EQ(queue.Count(), 4u);
@@ -46,7 +47,8 @@ TEST_F(EventQueueTest, KeepsEventsInOrderUntilRemovedAcrossReopening) {
     }
     EventQueue reopened(Path());
     EXPECT_EQ(reopened.InstallId(), install);
-    EXPECT_THAT(install, ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
+    EXPECT_THAT(install,
+                ::testing::MatchesRegex("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}"));
     const std::vector<QueuedEvent> left = reopened.Oldest(10);
     EXPECT_EQ(Ids(left), (std::vector<std::string>{"a", "c", "d"}));
     EXPECT_EQ(left[0].json, "{\"id\":\"a\"}");
@@ -92,7 +94,9 @@ TEST_F(EventQueueTest, AQueueThatCannotBeWrittenLogsOnceAndSaysWhenItWorksAgain)
     const auto errors = log_.Texts(LogLevel::Error);
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(log_.Texts());
     EXPECT_THAT(errors[0], HasSubstr("analytics queue " + Path() + " cannot be written (no such table: events)"));
-    Vandalise(Path(), "CREATE TABLE events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE NOT NULL, json TEXT NOT NULL)");
+    Vandalise(
+        Path(),
+        "CREATE TABLE events (seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT UNIQUE NOT NULL, json TEXT NOT NULL)");
     EXPECT_TRUE(queue.Append(QueuedEvent{"d", "{}"}));
     EXPECT_TRUE(log_.Contains("analytics queue " + Path() + " keeps events again"));
     EXPECT_EQ(Ids(queue.Oldest(5)), std::vector<std::string>{"d"});
@@ -121,14 +125,18 @@ TEST_P(EventJsonTest, CarriesIdInstallTimeNameParametersAndProgression) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EventJsonTest,
     ::testing::Values(
-        JsonCase{"Named", AnalyticsEvent::Named("inst_shown_1"),
-                 R"({"id":"ID","install":"INSTALL","time":1700000000123,"kind":"event","name":"inst_shown_1","parameters":{}})"},
-        JsonCase{"WithValue", AnalyticsEvent::WithValue("level_end", "level", 7),
-                 R"({"id":"ID","install":"INSTALL","time":1700000000123,"kind":"event","name":"level_end","parameters":{"level":7}})"},
-        JsonCase{"Progression", AnalyticsEvent::Progression(ProgressionStatus::Complete, "Level_007", "Level_Progress"),
-                 R"({"id":"ID","install":"INSTALL","time":1700000000123,"kind":"progression","name":"Level_007","parameters":{},"status":"complete","progression":["Level_007","Level_Progress"]})"},
+        JsonCase{
+            "Named", AnalyticsEvent::Named("inst_shown_1"),
+            R"({"id":"ID","install":"INSTALL","time":1700000000123,"kind":"event","name":"inst_shown_1","parameters":{}})"},
+        JsonCase{
+            "WithValue", AnalyticsEvent::WithValue("level_end", "level", 7),
+            R"({"id":"ID","install":"INSTALL","time":1700000000123,"kind":"event","name":"level_end","parameters":{"level":7}})"},
+        JsonCase{
+            "Progression", AnalyticsEvent::Progression(ProgressionStatus::Complete, "Level_007", "Level_Progress"),
+            R"({"id":"ID","install":"INSTALL","time":1700000000123,"kind":"progression","name":"Level_007","parameters":{},"status":"complete","progression":["Level_007","Level_Progress"]})"},
         JsonCase{"BadBytes", AnalyticsEvent::Named("a\xff"),
-                 "{\"id\":\"ID\",\"install\":\"INSTALL\",\"time\":1700000000123,\"kind\":\"event\",\"name\":\"a\xEF\xBF\xBD\",\"parameters\":{}}"}),
+                 "{\"id\":\"ID\",\"install\":\"INSTALL\",\"time\":1700000000123,\"kind\":\"event\",\"name\":"
+                 "\"a\xEF\xBF\xBD\",\"parameters\":{}}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class QueuedAnalyticsTest : public ::testing::Test {
@@ -168,7 +176,8 @@ TEST_F(QueuedAnalyticsTest, WithoutACollectorEveryEventIsQueuedAndWrittenToTheFi
         EXPECT_EQ(nlohmann::json::parse(queued[i].json), lines[i]);
     }
     EXPECT_NE(lines[0]["id"], lines[1]["id"]);
-    EXPECT_TRUE(log_.Contains("analytics: no collector address; events are written to " + dir_.File("analytics.jsonl")));
+    EXPECT_TRUE(
+        log_.Contains("analytics: no collector address; events are written to " + dir_.File("analytics.jsonl")));
 }
 
 TEST_F(QueuedAnalyticsTest, TheFileIsRotatedAndStaysBounded) {

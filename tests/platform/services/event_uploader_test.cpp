@@ -68,8 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AddressCase{"http://[::1]/a", "http://[::1]", "/a"},
                       AddressCase{"https://x/e", nullptr, "not an http:// address"},
                       AddressCase{"127.0.0.1:80", nullptr, "not an http:// address"},
-                      AddressCase{"http://", nullptr, "no host"},
-                      AddressCase{"http://:80/e", nullptr, "no host"},
+                      AddressCase{"http://", nullptr, "no host"}, AddressCase{"http://:80/e", nullptr, "no host"},
                       AddressCase{"http://a b/e", nullptr, "a host with characters a host cannot have"},
                       AddressCase{"http://h:0/e", nullptr, "port '0' is not a number from 1 to 65535"},
                       AddressCase{"http://h:65536", nullptr, "port '65536' is not a number from 1 to 65535"},
@@ -80,7 +79,8 @@ TEST(AcknowledgedAnswerTest, OnlyAnObjectWithAnArrayOfIdsCounts) {
     EXPECT_EQ(ParseAcknowledged(R"({"acknowledged": ["a", "b"]})"), (std::vector<std::string>{"a", "b"}));
     EXPECT_EQ(ParseAcknowledged(R"({"acknowledged": ["a", 3, null]})"), std::vector<std::string>{"a"});
     EXPECT_EQ(ParseAcknowledged(R"({"acknowledged": []})"), std::vector<std::string>{});
-    for (const char* garbage : {"", "<html>", "[]", R"({"ok": true})", R"({"acknowledged": "a"})", R"({"acknowledged": [)"}) {
+    for (const char* garbage :
+         {"", "<html>", "[]", R"({"ok": true})", R"({"acknowledged": "a"})", R"({"acknowledged": [)"}) {
         EXPECT_FALSE(ParseAcknowledged(garbage)) << garbage;
     }
 }
@@ -100,7 +100,8 @@ protected:
         QueuedAnalytics writer({dir_.File("writer.db"), std::nullopt, dir_.File("writer.jsonl")});
         for (int i = 0; i < count; ++i) {
             const std::string id = RandomUuid();
-            queue.Append({id, QueuedAnalytics::EventJson(AnalyticsEvent::WithValue("e", "index", i), id, "install", i)});
+            queue.Append(
+                {id, QueuedAnalytics::EventJson(AnalyticsEvent::WithValue("e", "index", i), id, "install", i)});
         }
     }
     // Each index from 0 to count - 1 once, and nothing else.
@@ -196,7 +197,8 @@ TEST_F(UploaderTest, ClosingWhileARequestHangsReturnsAndKeepsTheBatch) {
 TEST_F(UploaderTest, TheGameKeepsEventsWhileARequestHangs) {
     AnalyticsCollector collector([](int request) { return request == 0 ? Answer::Hold : Answer::Acknowledge; });
     ASSERT_TRUE(collector.Start());
-    QueuedAnalytics::Options options{dir_.File("analytics.db"), FastOptions(collector.Url()), dir_.File("analytics.jsonl")};
+    QueuedAnalytics::Options options{dir_.File("analytics.db"), FastOptions(collector.Url()),
+                                     dir_.File("analytics.jsonl")};
     options.upload->timeout = 20s;
     QueuedAnalytics analytics(std::move(options));
     analytics.LogEvent("first");

@@ -12,9 +12,8 @@ TEST(LoopbackServerTest, StopsAtAnyPointOfItsLife) {
     for (int round = 0; round < 200; ++round) {
         SCOPED_TRACE(round);
         testing::LoopbackServer server;
-        server.Routes().Get("/ping", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("pong", "text/plain");
-        });
+        server.Routes().Get(
+            "/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
         if (round % 3 == 0) continue;  // never started
         ASSERT_TRUE(server.Start());
         if (round % 3 == 1) continue;  // stopped as soon as it listens

@@ -91,8 +91,7 @@ public:
             res.status = 429;
             res.set_header("Retry-After", "9223372036854775807");
         });
-        routes.Get("/busy-no-retry",
-                   [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
+        routes.Get("/busy-no-retry", [](const httplib::Request&, httplib::Response& res) { res.status = 429; });
         routes.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
             res.status = 500;
             res.set_content("oops", "text/plain");
@@ -114,9 +113,9 @@ public:
             res.set_content("{}", "application/json");
         });
         routes.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content(R"({"PushIcon": "icon_l", "Nested": )" + std::string(3000, '[') +
-                                std::string(3000, ']') + "}",
-                            "application/json");
+            res.set_content(
+                R"({"PushIcon": "icon_l", "Nested": )" + std::string(3000, '[') + std::string(3000, ']') + "}",
+                "application/json");
         });
     }
 
@@ -217,9 +216,8 @@ TEST_F(RemoteConfigClientTest, FetchedValuesReadOnlyAfterActivation) {
     EXPECT_EQ(client->GetValue("Nested").Source(), ValueSource::Static);
     EXPECT_TRUE(log_.Contains("Remote config value \"Nested\" from " + server_.Url("/config") +
                               " is object, not a string, number or boolean; ignored"));
-    EXPECT_THAT(client->Keys(),
-                ElementsAre("Big", "FlagOne", "FlagTrue", "Missing", "PushIcon", "Ratio",
-                            "RoomIntercept", "SensitiveType", "StageIdList"));
+    EXPECT_THAT(client->Keys(), ElementsAre("Big", "FlagOne", "FlagTrue", "Missing", "PushIcon", "Ratio",
+                                            "RoomIntercept", "SensitiveType", "StageIdList"));
 }
 
 TEST_F(RemoteConfigClientTest, FailedFetchesKeepDefaultsAndNameTheFault) {
@@ -240,16 +238,15 @@ TEST_F(RemoteConfigClientTest, FailedFetchesKeepDefaultsAndNameTheFault) {
         {server_.Url("/missing"), FetchFailureReason::Error,
          "Remote config fetch from " + server_.Url("/missing") + " failed: HTTP status 404"},
         {server_.Url("/malformed"), FetchFailureReason::Error,
-         "Remote config fetch from " + server_.Url("/malformed") + " failed: malformed JSON: parse error at line 1, column 14"},
+         "Remote config fetch from " + server_.Url("/malformed") +
+             " failed: malformed JSON: parse error at line 1, column 14"},
         {server_.Url("/deep"), FetchFailureReason::Error,
          "Remote config fetch from " + server_.Url("/deep") +
              " failed: JSON nested deeper than 256 levels at /Nested/0/0/0/0/0/.../0/0/0/0/0/0"},
         {server_.Url("/array"), FetchFailureReason::Error,
-         "Remote config fetch from " + server_.Url("/array") +
-             " failed: JSON is not an object but array"},
+         "Remote config fetch from " + server_.Url("/array") + " failed: JSON is not an object but array"},
         {server_.Url("/huge"), FetchFailureReason::Error,
-         "Remote config fetch from " + server_.Url("/huge") +
-             " failed: body larger than 1048576 bytes"},
+         "Remote config fetch from " + server_.Url("/huge") + " failed: body larger than 1048576 bytes"},
         // Port 1 is privileged and nothing here listens on it.
         {local + "1/config", FetchFailureReason::Error,
          "Remote config fetch from " + local + "1/config failed: could not connect"},
@@ -305,13 +302,11 @@ TEST_F(RemoteConfigClientTest, SlowServerFailsAsTimeout) {
     ASSERT_TRUE(FinishOnMain(queue_, fetch));
     EXPECT_TRUE(fetch.IsFaulted());
     EXPECT_EQ(client->Info().lastFetchFailureReason, FetchFailureReason::Error);
-    EXPECT_TRUE(log_.Contains("Remote config fetch from " + server_.Url("/slow") +
-                              " failed: timed out after 200 ms"));
+    EXPECT_TRUE(log_.Contains("Remote config fetch from " + server_.Url("/slow") + " failed: timed out after 200 ms"));
 }
 
 TEST_F(RemoteConfigClientTest, ReadsAFileAddress) {
-    const std::filesystem::path path =
-        std::filesystem::path(HERD_BINARY_DIR) / "remote_config_client_test.json";
+    const std::filesystem::path path = std::filesystem::path(HERD_BINARY_DIR) / "remote_config_client_test.json";
     std::ofstream(path) << R"({"InterstitalSpan": 45, "PushIcon": "icon_l"})";
     for (const std::string& address : {"file:" + path.string(), "file://" + path.string()}) {
         SCOPED_TRACE(address);
@@ -328,11 +323,8 @@ TEST_F(RemoteConfigClientTest, ReadsAFileAddress) {
 }
 
 TEST_F(RemoteConfigClientTest, NoAddressKeepsEveryDefault) {
-    std::unique_ptr<RemoteConfigClient> client =
-        CreateRemoteConfigClient(std::nullopt, queue_.Poster());
-    client->SetDefaults({{"InterstitalSpan", 30},
-                         {"RoomIntercept", true},
-                         {"StageIdList", std::vector<int>{3, 1, 2}}});
+    std::unique_ptr<RemoteConfigClient> client = CreateRemoteConfigClient(std::nullopt, queue_.Poster());
+    client->SetDefaults({{"InterstitalSpan", 30}, {"RoomIntercept", true}, {"StageIdList", std::vector<int>{3, 1, 2}}});
 
     RemoteConfigTask<DependencyStatus> check = client->CheckAndFixDependencies();
     ASSERT_TRUE(check.WaitFor(20s));
@@ -377,9 +369,8 @@ TEST_F(RemoteConfigClientTest, DependencyCheckContinuesOnTheWorker) {
     client->Fetch(0s);
     ASSERT_TRUE(server_.WaitForSlowRequest());
     std::promise<std::thread::id> continuedOn;
-    client->CheckAndFixDependencies().ContinueWith([&](const RemoteConfigTask<DependencyStatus>&) {
-        continuedOn.set_value(std::this_thread::get_id());
-    });
+    client->CheckAndFixDependencies().ContinueWith(
+        [&](const RemoteConfigTask<DependencyStatus>&) { continuedOn.set_value(std::this_thread::get_id()); });
     server_.ReleaseSlowRequests();
     auto future = continuedOn.get_future();
     ASSERT_EQ(future.wait_for(20s), std::future_status::ready);
@@ -387,8 +378,7 @@ TEST_F(RemoteConfigClientTest, DependencyCheckContinuesOnTheWorker) {
 }
 
 TEST_F(RemoteConfigClientTest, CachedFetchSkipsTheServerWithinExpiration) {
-    std::filesystem::path path =
-        std::filesystem::path(HERD_BINARY_DIR) / "remote_config_cache.json";
+    std::filesystem::path path = std::filesystem::path(HERD_BINARY_DIR) / "remote_config_cache.json";
     std::ofstream(path) << R"({"PushIcon": "first"})";
     auto client = Client("file:" + path.string());
     ASSERT_TRUE(FinishOnMain(queue_, client->Fetch(0s)));
@@ -461,11 +451,9 @@ TEST(RemoteConfigTaskTest, ContinuationsRunWhereTheyAreAskedTo) {
     MainQueue queue;
     RemoteConfigPromise<int> promise(queue.Poster());
     std::vector<std::string> order;
-    promise.Task().ContinueWith([&](const RemoteConfigTask<int>& t) {
-        order.push_back("inline " + std::to_string(t.Result()));
-    });
-    promise.Task().ContinueWithOnMainThread(
-        [&](const RemoteConfigTask<int>&) { order.push_back("main"); });
+    promise.Task().ContinueWith(
+        [&](const RemoteConfigTask<int>& t) { order.push_back("inline " + std::to_string(t.Result())); });
+    promise.Task().ContinueWithOnMainThread([&](const RemoteConfigTask<int>&) { order.push_back("main"); });
     EXPECT_THROW(promise.Task().Result(), std::logic_error);
     promise.SetResult(5);
     promise.SetFault("ignored: the first outcome stands");
@@ -482,8 +470,8 @@ TEST(RemoteConfigTaskTest, ContinuationsRunWhereTheyAreAskedTo) {
 TEST(RemoteConfigTaskTest, ThrowingContinuationFaultsItsOwnTask) {
     MainQueue queue;
     RemoteConfigTask<void> done = RemoteConfigTask<void>::FromResult(queue.Poster());
-    RemoteConfigTask<void> next = done.ContinueWith(
-        [](const RemoteConfigTask<void>&) { throw std::runtime_error("bad continuation"); });
+    RemoteConfigTask<void> next =
+        done.ContinueWith([](const RemoteConfigTask<void>&) { throw std::runtime_error("bad continuation"); });
     EXPECT_TRUE(next.IsFaulted());
     EXPECT_EQ(next.Error(), "bad continuation");
     EXPECT_TRUE(done.IsCompleted());
@@ -499,18 +487,12 @@ TEST(FakeRemoteConfigClientTest, ScriptedFetchOutcomes) {
         const char* pushIconAfterActivate;
     };
     const Case cases[] = {
-        {Outcome::Success, TaskStatus::Completed, LastFetchStatus::Success,
-         FetchFailureReason::None, "icon_l"},
-        {Outcome::Throttled, TaskStatus::Faulted, LastFetchStatus::Failure,
-         FetchFailureReason::Throttled, "icon_s"},
-        {Outcome::Error, TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error,
-         "icon_s"},
-        {Outcome::Invalid, TaskStatus::Faulted, LastFetchStatus::Failure,
-         FetchFailureReason::Invalid, "icon_s"},
-        {Outcome::Pending, TaskStatus::Completed, LastFetchStatus::Pending,
-         FetchFailureReason::None, "icon_s"},
-        {Outcome::Canceled, TaskStatus::Canceled, LastFetchStatus::Pending,
-         FetchFailureReason::None, "icon_s"},
+        {Outcome::Success, TaskStatus::Completed, LastFetchStatus::Success, FetchFailureReason::None, "icon_l"},
+        {Outcome::Throttled, TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Throttled, "icon_s"},
+        {Outcome::Error, TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Error, "icon_s"},
+        {Outcome::Invalid, TaskStatus::Faulted, LastFetchStatus::Failure, FetchFailureReason::Invalid, "icon_s"},
+        {Outcome::Pending, TaskStatus::Completed, LastFetchStatus::Pending, FetchFailureReason::None, "icon_s"},
+        {Outcome::Canceled, TaskStatus::Canceled, LastFetchStatus::Pending, FetchFailureReason::None, "icon_s"},
     };
     const auto throttledEnd = std::chrono::system_clock::now() + 60s;
     for (const Case& c : cases) {

@@ -56,7 +56,8 @@ TEST(SoundMixerTest, MixesTheClipAndFallsSilentWhenItEnds) {
         EXPECT_NEAR(out[i], std::tanh(clip[i]), 1e-6f) << i;
     }
     EXPECT_EQ(mixer.Playing(), 0u);
-    EXPECT_TRUE(std::all_of(out.begin() + static_cast<long>(clip.size()), out.end(), [](float s) { return s == 0.0f; }));
+    EXPECT_TRUE(
+        std::all_of(out.begin() + static_cast<long>(clip.size()), out.end(), [](float s) { return s == 0.0f; }));
 }
 
 TEST(SoundMixerTest, APileOfEffectsStaysInsideFullScaleAndExtraVoicesAreNotStarted) {

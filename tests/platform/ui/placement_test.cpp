@@ -29,11 +29,9 @@ TEST_F(PlacementTest, CanvasScalesTheReferenceResolutionToTheScreen) {
         float scale;
     };
     const Case cases[] = {
-        {720, 1280, 1.0f},
-        {1440, 2560, 2.0f},
-        {1080, 1920, 1.5f},
-        {720, 640, std::sqrt(0.5f)},  // width ratio 1, height ratio 1/2: halfway in log space
-        {1280, 720, 1.0f},            // landscape: the two ratios cancel out
+        {720, 1280, 1.0f},  {1440, 2560, 2.0f},
+        {1080, 1920, 1.5f}, {720, 640, std::sqrt(0.5f)},  // width ratio 1, height ratio 1/2: halfway in log space
+        {1280, 720, 1.0f},                                // landscape: the two ratios cancel out
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
@@ -41,7 +39,8 @@ TEST_F(PlacementTest, CanvasScalesTheReferenceResolutionToTheScreen) {
         EXPECT_NEAR(canvas_->ScaleFactor(), c.scale, 1e-5f);
         EXPECT_NEAR(canvas_->Size().x, c.width / c.scale, 1e-2f);
         EXPECT_NEAR(canvas_->Size().y, c.height / c.scale, 1e-2f);
-        ExpectRect(canvas_->Root()->ScreenRect(), {{0, 0}, {float(c.width), float(c.height)}}, "root covers the screen");
+        ExpectRect(canvas_->Root()->ScreenRect(), {{0, 0}, {float(c.width), float(c.height)}},
+                   "root covers the screen");
     }
 }
 
@@ -53,18 +52,27 @@ TEST_F(PlacementTest, AnchorsPivotAndSizePlaceElementsOnAnyScreen) {
         Rect landscape;  // on 1280 x 720, where a canvas unit is a pixel
     };
     const Case cases[] = {
-        {"centred point", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
-         {{310, 615}, {410, 665}}, {{590, 335}, {690, 385}}},
-        {"bottom-left corner", {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}},
-         {{10, 20}, {110, 70}}, {{10, 20}, {110, 70}}},
-        {"top-right corner", {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}},
-         {{610, 1210}, {710, 1260}}, {{1170, 650}, {1270, 700}}},
-        {"stretched with margins", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}},
-         {{20, 50}, {700, 1230}}, {{20, 50}, {1260, 670}}},
-        {"top bar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 80}},
-         {{0, 1190}, {720, 1270}}, {{0, 630}, {1280, 710}}},
-        {"stretched off-centre pivot", {{0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {5, 5}, {0, 0}},
-         {{185, 5}, {545, 645}}, {{325, 5}, {965, 365}}},
+        {"centred point",
+         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}},
+         {{310, 615}, {410, 665}},
+         {{590, 335}, {690, 385}}},
+        {"bottom-left corner",
+         {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}},
+         {{10, 20}, {110, 70}},
+         {{10, 20}, {110, 70}}},
+        {"top-right corner",
+         {{1, 1}, {1, 1}, {1, 1}, {-10, -20}, {100, 50}},
+         {{610, 1210}, {710, 1260}},
+         {{1170, 650}, {1270, 700}}},
+        {"stretched with margins",
+         {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -100}},
+         {{20, 50}, {700, 1230}},
+         {{20, 50}, {1260, 670}}},
+        {"top bar", {{0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {0, 80}}, {{0, 1190}, {720, 1270}}, {{0, 630}, {1280, 710}}},
+        {"stretched off-centre pivot",
+         {{0.25f, 0}, {0.75f, 0.5f}, {0, 0}, {5, 5}, {0, 0}},
+         {{185, 5}, {545, 645}},
+         {{325, 5}, {965, 365}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +111,8 @@ TEST_F(PlacementTest, ChildrenFollowTheirParentsPivotAndScale) {
 
 TEST_F(PlacementTest, TransformAndAnchoredPositionAreOnePlacement) {
     RectTransform& panel = Element("Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
-    RectTransform& knob = Element("Knob", panel.GetGameObject(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {30, 0}, {20, 20}});
+    RectTransform& knob =
+        Element("Knob", panel.GetGameObject(), {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {30, 0}, {20, 20}});
     Transform& t = knob.GetTransform();
 
     // The local position is the pivot relative to the parent's pivot (the canvas centre).
@@ -175,8 +184,9 @@ TEST_F(PlacementTest, WorldPointsReachTheScreenThroughTheCamerasProjection) {
 TEST_F(PlacementTest, BadCanvasSettingsAreRefusedWithAReason) {
     canvas_->SetReferenceResolution({0, 1280});
     EXPECT_EQ(canvas_->ReferenceResolution(), glm::vec2(720, 1280));
-    EXPECT_THAT(log_.Texts(LogLevel::Error),
-                ::testing::ElementsAre("Canvas Canvas: reference resolution must be positive, got 0 x 1280; kept 720 x 1280"));
+    EXPECT_THAT(
+        log_.Texts(LogLevel::Error),
+        ::testing::ElementsAre("Canvas Canvas: reference resolution must be positive, got 0 x 1280; kept 720 x 1280"));
     canvas_->SetMatchWidthOrHeight(3.0f);
     EXPECT_EQ(canvas_->MatchWidthOrHeight(), 1.0f);
 

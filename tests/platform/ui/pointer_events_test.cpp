@@ -69,19 +69,15 @@ TEST_F(PointerEventsTest, HitTestPicksTheTopmostElementThatCatchesThePointer) {
         const char* hit;
     };
     const Case cases[] = {
-        {{50, 50}, "Back"},
-        {{120, 120}, "Left"},
-        {{170, 170}, "LeftChild"},  // a child draws over its parent
-        {{220, 220}, "Right"},      // a later sibling draws over the earlier one and its children
-        {{390, 120}, "Right"},
-        {{150, 450}, "Back"},       // inactive
-        {{350, 450}, "Back"},       // not a raycast target
-        {{550, 450}, "Back"},       // shows nothing, handles nothing
-        {{550, 650}, "Back"},       // graphic switched off
-        {{150, 650}, "Area"},
-        {{650, 1050}, "Popup"},     // higher sort order wins
-        {{650, 1200}, "Back"},      // lower sort order loses
-        {{800, 100}, "none"},       // off the canvas
+        {{50, 50}, "Back"},    {{120, 120}, "Left"},   {{170, 170}, "LeftChild"},  // a child draws over its parent
+        {{220, 220}, "Right"},                          // a later sibling draws over the earlier one and its children
+        {{390, 120}, "Right"}, {{150, 450}, "Back"},    // inactive
+        {{350, 450}, "Back"},                           // not a raycast target
+        {{550, 450}, "Back"},                           // shows nothing, handles nothing
+        {{550, 650}, "Back"},                           // graphic switched off
+        {{150, 650}, "Area"},  {{650, 1050}, "Popup"},  // higher sort order wins
+        {{650, 1200}, "Back"},                          // lower sort order loses
+        {{800, 100}, "none"},                           // off the canvas
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.point.x << ", " << c.point.y);
@@ -106,12 +102,9 @@ TEST_F(PointerEventsTest, AClickNeedsDownAndUpOnTheSameInteractableButton) {
     };
     const glm::vec2 on(150, 150), alsoOn(190, 110), off(400, 400), onLabel(140, 140);
     const Case cases[] = {
-        {"down and up on it", {on, on}, true, 1},
-        {"moving about on it", {on, alsoOn, on}, true, 1},
-        {"released elsewhere", {on, off}, true, 0},
-        {"pressed elsewhere", {off, on}, true, 0},
-        {"left and came back", {on, off, on}, true, 1},
-        {"on its label", {onLabel, onLabel}, true, 1},
+        {"down and up on it", {on, on}, true, 1},       {"moving about on it", {on, alsoOn, on}, true, 1},
+        {"released elsewhere", {on, off}, true, 0},     {"pressed elsewhere", {off, on}, true, 0},
+        {"left and came back", {on, off, on}, true, 1}, {"on its label", {onLabel, onLabel}, true, 1},
         {"not interactable", {on, on}, false, 0},
     };
     for (const Case& c : cases) {
@@ -184,21 +177,16 @@ TEST_F(PointerEventsTest, ADragThatLeavesAndReentersAnAreaExitsAndEnters) {
 
     Down({100, 100});
     Move({120, 120});
-    Move({350, 350});   // onto a child: still inside the area
+    Move({350, 350});  // onto a child: still inside the area
     Move({120, 120});
-    Move({100, 700});   // onto another element: leaves the area
-    Move({100, 900});   // nowhere
-    Move({100, 200});   // back
-    Up({100, 900});     // released outside
+    Move({100, 700});  // onto another element: leaves the area
+    Move({100, 900});  // nowhere
+    Move({100, 200});  // back
+    Up({100, 900});    // released outside
     Frame();
-    EXPECT_THAT(log, ElementsAre("Area.Enter", "Area.Down",
-                                 "Area.Drag",
-                                 "Spot.Enter", "Area.Drag",
-                                 "Spot.Exit", "Area.Drag",
-                                 "Area.Exit", "Bar.Enter", "Area.Drag",
-                                 "Bar.Exit", "Area.Drag",
-                                 "Area.Enter", "Area.Drag",
-                                 "Area.Exit", "Area.Up"));  // no click: released elsewhere
+    EXPECT_THAT(log, ElementsAre("Area.Enter", "Area.Down", "Area.Drag", "Spot.Enter", "Area.Drag", "Spot.Exit",
+                                 "Area.Drag", "Area.Exit", "Bar.Enter", "Area.Drag", "Bar.Exit", "Area.Drag",
+                                 "Area.Enter", "Area.Drag", "Area.Exit", "Area.Up"));  // no click: released elsewhere
 
     // A pointer leaving the window leaves every element.
     log.clear();

@@ -69,10 +69,16 @@ TEST_F(TweenTest, EasesMeetBothEndsAndBendTheMiddle) {
         float middle;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f},      {Ease::InQuad, 0.25f},   {Ease::OutQuad, 0.75f},
-        {Ease::InOutQuad, 0.5f},   {Ease::InCubic, 0.125f}, {Ease::OutCubic, 0.875f},
-        {Ease::InOutCubic, 0.5f},  {Ease::InSine, 1.0f - std::sqrt(0.5f)},
-        {Ease::OutSine, std::sqrt(0.5f)}, {Ease::InOutSine, 0.5f},
+        {Ease::Linear, 0.5f},
+        {Ease::InQuad, 0.25f},
+        {Ease::OutQuad, 0.75f},
+        {Ease::InOutQuad, 0.5f},
+        {Ease::InCubic, 0.125f},
+        {Ease::OutCubic, 0.875f},
+        {Ease::InOutCubic, 0.5f},
+        {Ease::InSine, 1.0f - std::sqrt(0.5f)},
+        {Ease::OutSine, std::sqrt(0.5f)},
+        {Ease::InOutSine, 0.5f},
         {Ease::OutBack, 1.0876975f},  // overshoots on the way
     };
     for (const Case& c : cases) {

@@ -72,12 +72,8 @@ PhysicsWorld::Impl::~Impl() {
 ColliderRecord* PhysicsWorld::Impl::Find(ColliderId id, std::string_view what) {
     return FindIn(colliders, id, what, "collider");
 }
-BodyRecord* PhysicsWorld::Impl::Find(BodyId id, std::string_view what) {
-    return FindIn(bodies, id, what, "body");
-}
-JointRecord* PhysicsWorld::Impl::Find(JointId id, std::string_view what) {
-    return FindIn(joints, id, what, "joint");
-}
+BodyRecord* PhysicsWorld::Impl::Find(BodyId id, std::string_view what) { return FindIn(bodies, id, what, "body"); }
+JointRecord* PhysicsWorld::Impl::Find(JointId id, std::string_view what) { return FindIn(joints, id, what, "joint"); }
 const ColliderRecord* PhysicsWorld::Impl::Find(ColliderId id, std::string_view what) const {
     return const_cast<Impl*>(this)->Find(id, what);
 }
@@ -95,8 +91,7 @@ void PhysicsWorld::Step(float dt) {
     Impl& w = *impl_;
     w.events.clear();
     if (!(dt > 0.0f) || !std::isfinite(dt)) {
-        Log::Error("PhysicsWorld::Step: the time step must be a positive number of seconds, got " +
-                   NumberText(dt));
+        Log::Error("PhysicsWorld::Step: the time step must be a positive number of seconds, got " + NumberText(dt));
         return;
     }
     for (uint32_t i = 1; i < w.bodies.size(); ++i) {

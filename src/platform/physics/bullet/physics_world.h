@@ -228,8 +228,7 @@ public:
                                   const TriggerQuery& triggers = QueryTriggers::Ignore) const;
     // Every hit, nearest first, as many as fit in `hits`; returns how many were written.
     // Allocates nothing.
-    size_t RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                      std::span<RayHit> hits,
+    size_t RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
                       const TriggerQuery& triggers = QueryTriggers::Ignore) const;
 
     struct Impl;

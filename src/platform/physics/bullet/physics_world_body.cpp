@@ -30,8 +30,7 @@ float CheckedDrag(float drag, std::string_view what) {
 btVector3 LinearFactor(const BodyDesc& d) { return {1, d.freezePositionY ? 0.0f : 1.0f, 1}; }
 
 btVector3 AngularFactor(const BodyDesc& d) {
-    return {d.freezeRotation.x ? 0.0f : 1.0f, d.freezeRotation.y ? 0.0f : 1.0f,
-            d.freezeRotation.z ? 0.0f : 1.0f};
+    return {d.freezeRotation.x ? 0.0f : 1.0f, d.freezeRotation.y ? 0.0f : 1.0f, d.freezeRotation.z ? 0.0f : 1.0f};
 }
 
 }  // namespace
@@ -112,8 +111,7 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
             b.children.push_back(c);
         }
     }
-    b.rigid->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape)
-                                                  : b.compound.get());
+    b.rigid->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape) : b.compound.get());
     ApplyMassAndFlags(b);
     if (b.desc.enabled) AddBodyToWorld(slot);
 }

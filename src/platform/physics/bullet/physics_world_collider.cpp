@@ -302,9 +302,8 @@ void PhysicsWorld::SetColliderMaterial(ColliderId id, float friction, float boun
     ColliderRecord* c = impl_->Find(id, "SetColliderMaterial");
     if (!c) return;
     if (!std::isfinite(friction) || friction < 0 || !std::isfinite(bounciness) || bounciness < 0) {
-        Log::Error("PhysicsWorld::SetColliderMaterial: friction " + NumberText(friction) +
-                   " and bounciness " + NumberText(bounciness) +
-                   " must be finite and not negative; ignored");
+        Log::Error("PhysicsWorld::SetColliderMaterial: friction " + NumberText(friction) + " and bounciness " +
+                   NumberText(bounciness) + " must be finite and not negative; ignored");
         return;
     }
     c->desc.friction = friction;

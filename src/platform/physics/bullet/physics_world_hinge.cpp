@@ -42,14 +42,15 @@ JointId PhysicsWorld::CreateHinge(const HingeDesc& desc) {
         d.axis /= axisLength;
     }
     if (!(d.minAngle <= d.maxAngle) || d.minAngle < -180 || d.maxAngle > 180) {
-        Log::Error("PhysicsWorld::CreateHinge: angle limits " + NumberText(d.minAngle) + ".." +
-                   NumberText(d.maxAngle) + " must be ordered within -180..180; using -90..90");
+        Log::Error("PhysicsWorld::CreateHinge: angle limits " + NumberText(d.minAngle) + ".." + NumberText(d.maxAngle) +
+                   " must be ordered within -180..180; using -90..90");
         d.minAngle = -90;
         d.maxAngle = 90;
     }
     if (!std::isfinite(d.returnRate) || d.returnRate < 0 || !std::isfinite(d.maxTorque) || d.maxTorque < 0) {
-        Log::Error("PhysicsWorld::CreateHinge: returnRate and maxTorque must be finite and not negative; "
-                   "the door will not swing back");
+        Log::Error(
+            "PhysicsWorld::CreateHinge: returnRate and maxTorque must be finite and not negative; "
+            "the door will not swing back");
         d.returnRate = 0;
         d.maxTorque = 0;
     }

@@ -20,8 +20,7 @@ constexpr float kLongestRay = 1.0e5f;
 // direction d and the outward normal there, and misses when the origin is inside.
 bool RayBox(const btVector3& o, const btVector3& d, const btVector3& half, btScalar maxT, btScalar& t,
             btVector3& normal) {
-    if (std::fabs(o.x()) <= half.x() && std::fabs(o.y()) <= half.y() && std::fabs(o.z()) <= half.z())
-        return false;
+    if (std::fabs(o.x()) <= half.x() && std::fabs(o.y()) <= half.y() && std::fabs(o.z()) <= half.z()) return false;
     btScalar entryT = -BT_LARGE_FLOAT;
     btScalar exitT = BT_LARGE_FLOAT;
     int axis = -1;
@@ -119,8 +118,8 @@ bool RayMeetsBounds(const btVector3& inverse, const btVector3& lo, const btVecto
 class RayGather {
 public:
     RayGather(const PhysicsWorld::Impl& w, const btVector3& origin, const btVector3& direction, btScalar maxT,
-              const TriggerQuery& triggers, std::span<RayHit> hits)
-        : w_(w), origin_(origin), direction_(direction), maxT_(maxT), triggers_(triggers), hits_(hits) {
+              const TriggerQuery& triggers, std::span<RayHit> hits) :
+        w_(w), origin_(origin), direction_(direction), maxT_(maxT), triggers_(triggers), hits_(hits) {
         for (int i = 0; i < 3; ++i)
             inverse_[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / direction[i];
     }
@@ -222,7 +221,7 @@ void AddCandidate(PhysicsWorld::Impl& w, const btVector3& origin, const btVector
 // ray of that length from there can hit. The broadphase's two trees hand them over, so
 // the work follows what is near rather than how much the world holds.
 const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Impl& w, const btVector3& origin,
-                                                        btScalar reach) {
+                                                                btScalar reach) {
     w.FlushPoses();
     PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
     if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache.objects;
@@ -272,13 +271,14 @@ const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Im
     return cache.objects;
 }
 
-size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float maxDistance,
-            std::span<RayHit> hits, const TriggerQuery& triggers) {
+size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
+            const TriggerQuery& triggers) {
     const float length = glm::length(direction);
     if (!std::isfinite(length) || length < 1e-6f || std::isnan(maxDistance) ||
         !std::isfinite(origin.x + origin.y + origin.z)) {
-        Log::Error("PhysicsWorld::RayCast: the origin and direction must be finite and the direction "
-                   "not zero; no hit");
+        Log::Error(
+            "PhysicsWorld::RayCast: the origin and direction must be finite and the direction "
+            "not zero; no hit");
         return 0;
     }
     if (hits.empty() || !(maxDistance > 0)) return 0;
@@ -299,13 +299,12 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
 std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 direction, float maxDistance,
                                             const TriggerQuery& triggers) const {
     RayHit hit;
-    if (Cast(*impl_, origin, direction, maxDistance, std::span<RayHit>(&hit, 1), triggers) == 0)
-        return std::nullopt;
+    if (Cast(*impl_, origin, direction, maxDistance, std::span<RayHit>(&hit, 1), triggers) == 0) return std::nullopt;
     return hit;
 }
 
-size_t PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance,
-                                std::span<RayHit> hits, const TriggerQuery& triggers) const {
+size_t PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
+                                const TriggerQuery& triggers) const {
     return Cast(*impl_, origin, direction, maxDistance, hits, triggers);
 }
 

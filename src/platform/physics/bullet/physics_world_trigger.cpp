@@ -133,8 +133,8 @@ bool Touch(const Part& x, const Part& y, btScalar threshold) {
         btVector3 otherStart;
         btVector3 otherExtent;
         Core(other, otherStart, otherExtent);
-        distance = std::sqrt(SegmentSegmentDistance2(start, extent, otherStart, otherExtent)) -
-                   round.collider->radius - other.collider->radius;
+        distance = std::sqrt(SegmentSegmentDistance2(start, extent, otherStart, otherExtent)) - round.collider->radius -
+                   other.collider->radius;
     }
     return distance < threshold;
 }

@@ -64,7 +64,8 @@ bool WriteImageData(std::FILE* file, int width, int height, const PngRows& rows)
             // gradient areas of a game picture shrink to runs of zeros.
             const uint8_t* row = band.data() + r * rowBytes;
             filtered[0] = 1;
-            for (size_t i = 0; i < rowBytes; ++i) filtered[1 + i] = static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0));
+            for (size_t i = 0; i < rowBytes; ++i)
+                filtered[1 + i] = static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0));
             z.next_in = filtered.data();
             z.avail_in = static_cast<uInt>(filtered.size());
             pump(Z_NO_FLUSH);

@@ -195,7 +195,7 @@ struct Renderer::Impl {
     std::array<std::vector<Instance>, kMeshCount> instances;
     std::vector<Instance> allInstances;
     std::vector<glm::mat4> partMatrices;
-    std::vector<FlatVertex> decals;  // shadows, sectors and trails, on the ground
+    std::vector<FlatVertex> decals;   // shadows, sectors and trails, on the ground
     std::vector<FlatVertex> sprites;  // particles, drawn last
     // The off-screen target the 3D view is drawn into below full scale.
     GLuint sceneTarget = 0;
@@ -278,8 +278,7 @@ bool Renderer::Impl::Init() {
         glEnableVertexAttribArray(0);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              reinterpret_cast<void*>(3 * sizeof(float)));
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
         glGenBuffers(1, &s.indices);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
@@ -338,8 +337,8 @@ bool Renderer::Impl::Init() {
 void Renderer::Impl::AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color,
                                  const glm::vec3& emission) {
     const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
-    const float size = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])),
-                                 glm::length(glm::vec3(m[2]))});
+    const float size =
+        std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
     const int mesh = static_cast<int>(shape) * 2 + (size < kCoarseBelow ? 1 : 0);
     const glm::mat4 t = glm::transpose(m);
     instances[mesh].push_back({{t[0], t[1], t[2]}, n[0], n[1], n[2], color, emission});
@@ -375,8 +374,8 @@ void Renderer::Impl::CollectModels(const SceneDrawList& scene) {
 
 void Renderer::Impl::CollectDecals(const SceneDrawList& scene) {
     decals.clear();
-    auto tri = [&](const glm::vec3& a, const glm::vec4& ca, const glm::vec3& b, const glm::vec4& cb,
-                   const glm::vec3& c, const glm::vec4& cc) {
+    auto tri = [&](const glm::vec3& a, const glm::vec4& ca, const glm::vec3& b, const glm::vec4& cb, const glm::vec3& c,
+                   const glm::vec4& cc) {
         decals.push_back({a, ca});
         decals.push_back({b, cb});
         decals.push_back({c, cc});
@@ -468,7 +467,8 @@ void Renderer::Impl::CollectParticles(const SceneDrawList& scene, const glm::vec
         const float s = std::sin(p.rotation);
         const glm::vec3 ru = (u * c + v * s) * (p.size * 0.5f);
         const glm::vec3 rv = (v * c - u * s) * (p.size * 0.5f);
-        const glm::vec3 centre = p.position + (p.alignment == ParticleAlignment::Ground ? glm::vec3(0, 0.015f, 0) : glm::vec3(0));
+        const glm::vec3 centre =
+            p.position + (p.alignment == ParticleAlignment::Ground ? glm::vec3(0, 0.015f, 0) : glm::vec3(0));
         const bool star = p.shape == ParticleShape::Star;
         const int points = star ? 8 : 10;
         const glm::vec4 rim = star ? p.color : glm::vec4(p.color.r, p.color.g, p.color.b, 0.0f);
@@ -532,9 +532,7 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
     for (const ShapeCommand& c : ui.Commands()) {
         const ImU32 color = ToImColor(c.color);
         switch (c.kind) {
-            case ShapeCommandKind::Rect:
-                dl->AddRectFilled(rectMin(c.rect), rectMax(c.rect), color, c.radius);
-                break;
+            case ShapeCommandKind::Rect: dl->AddRectFilled(rectMin(c.rect), rectMax(c.rect), color, c.radius); break;
             case ShapeCommandKind::RectOutline:
                 dl->AddRect(rectMin(c.rect), rectMax(c.rect), color, c.radius, 0, c.thickness);
                 break;
@@ -580,9 +578,7 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
                 }
                 break;
             }
-            case ShapeCommandKind::Line:
-                dl->AddLine(pt(c.rect.min), pt(c.rect.max), color, c.thickness);
-                break;
+            case ShapeCommandKind::Line: dl->AddLine(pt(c.rect.min), pt(c.rect.max), color, c.thickness); break;
             case ShapeCommandKind::Text: {
                 const std::string_view text = ui.TextOf(c);
                 const char* begin = text.data();
@@ -670,8 +666,8 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
     if (!allInstances.empty()) {
         glUseProgram(litProgram);
         const Lighting& light = scene.lighting;
-        const glm::vec3 lightDir = glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction)
-                                                                        : glm::vec3(0, -1, 0);
+        const glm::vec3 lightDir =
+            glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : glm::vec3(0, -1, 0);
         glUniformMatrix4fv(litViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniform3fv(litLightDir, 1, glm::value_ptr(lightDir));
         glUniform3fv(litLightColor, 1, glm::value_ptr(light.color));
@@ -776,9 +772,7 @@ void Renderer::Impl::DeleteSceneTarget() {
     sceneTargetSize = glm::ivec2(0);
 }
 
-void Renderer::SetRenderScale(float scale) {
-    impl_->renderScale = std::clamp(scale, kLowestRenderScale, 1.0f);
-}
+void Renderer::SetRenderScale(float scale) { impl_->renderScale = std::clamp(scale, kLowestRenderScale, 1.0f); }
 
 float Renderer::RenderScale() const { return impl_->renderScale; }
 

@@ -38,13 +38,14 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     if (options.fitToDisplay && !options.fullscreen && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 &&
         usable.h > 0 && (width > usable.w || height > usable.h)) {
         // Leave room for the window's frame, which the usable area does not count.
-        const float scale = 0.92f * std::min(static_cast<float>(usable.w) / width, static_cast<float>(usable.h) / height);
+        const float scale =
+            0.92f * std::min(static_cast<float>(usable.w) / width, static_cast<float>(usable.h) / height);
         width = std::max(1, static_cast<int>(width * scale));
         height = std::max(1, static_cast<int>(height * scale));
     }
     auto impl = std::make_unique<Impl>();
-    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    width, height, flags);
+    impl->window =
+        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!impl->window) {
         Log::Error(std::string("window: could not open a window: ") + SDL_GetError());
         SDL_Quit();
@@ -130,9 +131,7 @@ const std::vector<WindowEvent>& Window::PollEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT) PushPointer(PointerEventKind::Up, ev.button.x, ev.button.y);
                 break;
-            case SDL_MOUSEMOTION:
-                PushPointer(PointerEventKind::Move, ev.motion.x, ev.motion.y);
-                break;
+            case SDL_MOUSEMOTION: PushPointer(PointerEventKind::Move, ev.motion.x, ev.motion.y); break;
             case SDL_WINDOWEVENT:
                 switch (ev.window.event) {
                     case SDL_WINDOWEVENT_ENTER: PushPointer(PointerEventKind::Enter); break;

@@ -29,7 +29,7 @@ enum class WindowEventType {
     Pause,    // focus lost or minimised
     Resume,   // focus back or restored
     Resized,
-    Quit,     // window closed or Escape
+    Quit,  // window closed or Escape
 };
 
 struct WindowEvent {

@@ -15,8 +15,8 @@ std::unique_ptr<WindowFrameRenderer> WindowFrameRenderer::Create(Window& window)
     return std::unique_ptr<WindowFrameRenderer>(new WindowFrameRenderer(window, std::move(renderer)));
 }
 
-WindowFrameRenderer::WindowFrameRenderer(Window& window, std::unique_ptr<Renderer> renderer)
-    : window_(window), renderer_(std::move(renderer)) {}
+WindowFrameRenderer::WindowFrameRenderer(Window& window, std::unique_ptr<Renderer> renderer) :
+    window_(window), renderer_(std::move(renderer)) {}
 
 WindowFrameRenderer::~WindowFrameRenderer() = default;
 
@@ -44,8 +44,8 @@ void WindowFrameRenderer::Render(World& world) {
     if (!hasCamera && ui_.Commands().empty()) {
         // Nothing to show yet: the name on the default sky.
         const glm::vec2 size(window_.DrawableSize());
-        ui_.Text(0.5f * size, "Herd", 0.09f * size.y, {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.5f},
-                 {0.2f, 0.3f, 0.55f, 1.0f}, std::max(2.0f, 0.004f * size.y));
+        ui_.Text(0.5f * size, "Herd", 0.09f * size.y, {1.0f, 1.0f, 1.0f, 1.0f}, {0.5f, 0.5f}, {0.2f, 0.3f, 0.55f, 1.0f},
+                 std::max(2.0f, 0.004f * size.y));
     }
     renderer_->Render(scene_, ui_);
     if (!screenshotPath_.empty()) {

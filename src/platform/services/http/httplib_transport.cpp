@@ -30,22 +30,22 @@ public:
 
     HttpResult Send(const HttpRequest& request) override {
         HttpResult answer;
-        httplib::Result result =
-            request.body ? client_.Post(request.path, *request.body, request.contentType)
-                         : client_.Get(
-                               request.path,
-                               [&](const httplib::Response& response) {
-                                   answer.status = response.status;
-                                   if (!request.onHead) return true;
-                                   return request.onHead(response.status, [&](const std::string& name) {
-                                       return response.get_header_value(name.c_str());
-                                   });
-                               },
-                               [&](const char* data, size_t size) {
-                                   if (request.onBody) return request.onBody(data, size);
-                                   answer.body.append(data, size);
-                                   return true;
-                               });
+        httplib::Result result = request.body
+                                     ? client_.Post(request.path, *request.body, request.contentType)
+                                     : client_.Get(
+                                           request.path,
+                                           [&](const httplib::Response& response) {
+                                               answer.status = response.status;
+                                               if (!request.onHead) return true;
+                                               return request.onHead(response.status, [&](const std::string& name) {
+                                                   return response.get_header_value(name.c_str());
+                                               });
+                                           },
+                                           [&](const char* data, size_t size) {
+                                               if (request.onBody) return request.onBody(data, size);
+                                               answer.body.append(data, size);
+                                               return true;
+                                           });
         if (!result) {
             answer.failure = FailureOf(result.error());
             answer.failureText = httplib::to_string(result.error());

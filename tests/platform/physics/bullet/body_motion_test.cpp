@@ -58,24 +58,34 @@ const float kDragFactor = 1.0f / (1.0f + 5.0f * PhysicsWorld::kFixedStep);
 INSTANTIATE_TEST_SUITE_P(
     Table, BodyMotion,
     ::testing::Values(
-        MotionCase{"WrittenVelocityKeptOnFrictionlessFloor", Desc(), false, Write, 50, {0, 0, 2}, 1e-3f, 1.98f,
-                   2.02f},
+        MotionCase{"WrittenVelocityKeptOnFrictionlessFloor", Desc(), false, Write, 50, {0, 0, 2}, 1e-3f, 1.98f, 2.02f},
         MotionCase{"WallStopsIt", Desc(), true, Write, 100, {0, 0, 0}, 0.05f, 1.7f, 1.76f},
         MotionCase{"DragZeroLetsItRun", Desc(0), false, Write, 25, {0, 0, 2}, 1e-3f, 0.99f, 1.01f},
-        MotionCase{"DragFiveSlowsIt", Desc(5), false, Write, 25,
-                   {0, 0, 2 * std::pow(kDragFactor, 25.0f)}, 1e-3f, 0.1f, 0.4f},
+        MotionCase{
+            "DragFiveSlowsIt", Desc(5), false, Write, 25, {0, 0, 2 * std::pow(kDragFactor, 25.0f)}, 1e-3f, 0.1f, 0.4f},
         // Mass is ignored by a velocity change; forward of a body yawed 90 degrees is +x.
-        MotionCase{"VelocityChangeAlongForward", Desc(0, 7, Yaw(90)), false,
-                   [](PhysicsWorld& w, BodyId b) {
-                       w.AddVelocityChange(b, w.GetPose(b).rotation * glm::vec3(0, 0, 10));
-                   },
-                   5, {10, 0, 0}, 1e-3f, -1e-3f, 1e-3f},
-        MotionCase{"FrozenYIgnoresUpwardVelocity", Desc(), false,
+        MotionCase{
+            "VelocityChangeAlongForward",
+            Desc(0, 7, Yaw(90)),
+            false,
+            [](PhysicsWorld& w, BodyId b) { w.AddVelocityChange(b, w.GetPose(b).rotation * glm::vec3(0, 0, 10)); },
+            5,
+            {10, 0, 0},
+            1e-3f,
+            -1e-3f,
+            1e-3f},
+        MotionCase{"FrozenYIgnoresUpwardVelocity",
+                   Desc(),
+                   false,
                    [](PhysicsWorld& w, BodyId b) {
                        w.SetFreezePositionY(b, true);
                        w.SetVelocity(b, glm::vec3(0, 5, 1));
                    },
-                   10, {0, 0, 1}, 1e-3f, 0.19f, 0.21f}),
+                   10,
+                   {0, 0, 1},
+                   1e-3f,
+                   0.19f,
+                   0.21f}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BodyMotion, GravityOffFloatsAndKinematicIgnoresWrittenVelocity) {

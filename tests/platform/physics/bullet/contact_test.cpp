@@ -111,19 +111,22 @@ TEST_P(ContactEnd, ChangeBetweenStepsEndsTheContactOnceAndForAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ContactEnd,
-    ::testing::Values(
-        EndCase{"DisableCollider",
-                [](PhysicsWorld& w, const BoxBody& b) { w.SetColliderEnabled(b.collider, false); },
-                {ContactKind::CollisionEnd}},
-        EndCase{"DestroyCollider", [](PhysicsWorld& w, const BoxBody& b) { w.DestroyCollider(b.collider); },
-                {ContactKind::CollisionEnd}},
-        EndCase{"DisableBody", [](PhysicsWorld& w, const BoxBody& b) { w.SetBodyEnabled(b.body, false); },
-                {ContactKind::CollisionEnd}},
-        // Its collider stays as a static one, and static colliders report nothing to each other.
-        EndCase{"DestroyBody", [](PhysicsWorld& w, const BoxBody& b) { w.DestroyBody(b.body); },
-                {ContactKind::CollisionEnd}},
-        EndCase{"BecomeTrigger", [](PhysicsWorld& w, const BoxBody& b) { w.SetTrigger(b.collider, true); },
-                {ContactKind::TriggerEnter, ContactKind::CollisionEnd}}),
+    ::testing::Values(EndCase{"DisableCollider",
+                              [](PhysicsWorld& w, const BoxBody& b) { w.SetColliderEnabled(b.collider, false); },
+                              {ContactKind::CollisionEnd}},
+                      EndCase{"DestroyCollider",
+                              [](PhysicsWorld& w, const BoxBody& b) { w.DestroyCollider(b.collider); },
+                              {ContactKind::CollisionEnd}},
+                      EndCase{"DisableBody",
+                              [](PhysicsWorld& w, const BoxBody& b) { w.SetBodyEnabled(b.body, false); },
+                              {ContactKind::CollisionEnd}},
+                      // Its collider stays as a static one, and static colliders report nothing to each other.
+                      EndCase{"DestroyBody",
+                              [](PhysicsWorld& w, const BoxBody& b) { w.DestroyBody(b.body); },
+                              {ContactKind::CollisionEnd}},
+                      EndCase{"BecomeTrigger",
+                              [](PhysicsWorld& w, const BoxBody& b) { w.SetTrigger(b.collider, true); },
+                              {ContactKind::TriggerEnter, ContactKind::CollisionEnd}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Contacts, ReenabledColliderBeginsAgain) {

@@ -34,62 +34,61 @@ TEST_P(BadInput, LogsAnErrorAndCarriesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BadInput,
-    ::testing::Values(
-        BadInputCase{"StaleBody",
-                     [](PhysicsWorld& w) {
-                         BodyId b = w.CreateBody({});
-                         w.DestroyBody(b);
-                         w.SetVelocity(b, glm::vec3(1));
-                     },
-                     "PhysicsWorld::SetVelocity: no such body"},
-        BadInputCase{"StaleCollider",
-                     [](PhysicsWorld& w) {
-                         ColliderId c = w.CreateCollider({});
-                         w.DestroyCollider(c);
-                         ColliderId reused = w.CreateCollider({});
-                         EXPECT_FALSE(c == reused) << "a reused slot gets a new id";
-                         w.SetTrigger(c, true);
-                         EXPECT_FALSE(w.IsTrigger(reused));
-                     },
-                     "PhysicsWorld::SetTrigger: no such collider"},
-        BadInputCase{"NegativeBoxSize",
-                     [](PhysicsWorld& w) {
-                         ColliderId c = w.CreateCollider(ColliderDesc::Box({}, {1, -2, 1}));
-                         EXPECT_TRUE(w.RayCast({0, 0, -5}, {0, 0, 1}, 10)) << "falls back to a unit box";
-                         EXPECT_TRUE(w.IsAlive(c));
-                     },
-                     "box size"},
-        BadInputCase{"ZeroMass",
-                     [](PhysicsWorld& w) {
-                         BodyDesc d;
-                         d.mass = 0;
-                         EXPECT_EQ(w.GetMass(w.CreateBody(d)), 1.0f);
-                     },
-                     "PhysicsWorld::CreateBody: mass 0 must be a positive number; using 1"},
-        BadInputCase{"UnknownBodyForCollider",
-                     [](PhysicsWorld& w) {
-                         ColliderDesc d;
-                         d.body = BodyId{5, 1};
-                         ColliderId c = w.CreateCollider(d);
-                         EXPECT_FALSE(w.ColliderBody(c)) << "made static instead";
-                     },
-                     "PhysicsWorld::CreateCollider: no such body"},
-        BadInputCase{"ZeroRayDirection", [](PhysicsWorld& w) { EXPECT_FALSE(w.RayCast({}, {}, 1)); },
-                     "PhysicsWorld::RayCast"},
-        BadInputCase{"NonPositiveStep",
-                     [](PhysicsWorld& w) {
-                         w.Step(0);
-                         EXPECT_EQ(w.StepCount(), 0u);
-                     },
-                     "PhysicsWorld::Step"},
-        BadInputCase{"ZeroHingeAxis",
-                     [](PhysicsWorld& w) {
-                         HingeDesc h;
-                         h.body = w.CreateBody({});
-                         h.axis = glm::vec3(0);
-                         EXPECT_TRUE(w.CreateHinge(h));
-                     },
-                     "axis"}),
+    ::testing::Values(BadInputCase{"StaleBody",
+                                   [](PhysicsWorld& w) {
+                                       BodyId b = w.CreateBody({});
+                                       w.DestroyBody(b);
+                                       w.SetVelocity(b, glm::vec3(1));
+                                   },
+                                   "PhysicsWorld::SetVelocity: no such body"},
+                      BadInputCase{"StaleCollider",
+                                   [](PhysicsWorld& w) {
+                                       ColliderId c = w.CreateCollider({});
+                                       w.DestroyCollider(c);
+                                       ColliderId reused = w.CreateCollider({});
+                                       EXPECT_FALSE(c == reused) << "a reused slot gets a new id";
+                                       w.SetTrigger(c, true);
+                                       EXPECT_FALSE(w.IsTrigger(reused));
+                                   },
+                                   "PhysicsWorld::SetTrigger: no such collider"},
+                      BadInputCase{"NegativeBoxSize",
+                                   [](PhysicsWorld& w) {
+                                       ColliderId c = w.CreateCollider(ColliderDesc::Box({}, {1, -2, 1}));
+                                       EXPECT_TRUE(w.RayCast({0, 0, -5}, {0, 0, 1}, 10)) << "falls back to a unit box";
+                                       EXPECT_TRUE(w.IsAlive(c));
+                                   },
+                                   "box size"},
+                      BadInputCase{"ZeroMass",
+                                   [](PhysicsWorld& w) {
+                                       BodyDesc d;
+                                       d.mass = 0;
+                                       EXPECT_EQ(w.GetMass(w.CreateBody(d)), 1.0f);
+                                   },
+                                   "PhysicsWorld::CreateBody: mass 0 must be a positive number; using 1"},
+                      BadInputCase{"UnknownBodyForCollider",
+                                   [](PhysicsWorld& w) {
+                                       ColliderDesc d;
+                                       d.body = BodyId{5, 1};
+                                       ColliderId c = w.CreateCollider(d);
+                                       EXPECT_FALSE(w.ColliderBody(c)) << "made static instead";
+                                   },
+                                   "PhysicsWorld::CreateCollider: no such body"},
+                      BadInputCase{"ZeroRayDirection", [](PhysicsWorld& w) { EXPECT_FALSE(w.RayCast({}, {}, 1)); },
+                                   "PhysicsWorld::RayCast"},
+                      BadInputCase{"NonPositiveStep",
+                                   [](PhysicsWorld& w) {
+                                       w.Step(0);
+                                       EXPECT_EQ(w.StepCount(), 0u);
+                                   },
+                                   "PhysicsWorld::Step"},
+                      BadInputCase{"ZeroHingeAxis",
+                                   [](PhysicsWorld& w) {
+                                       HingeDesc h;
+                                       h.body = w.CreateBody({});
+                                       h.axis = glm::vec3(0);
+                                       EXPECT_TRUE(w.CreateHinge(h));
+                                   },
+                                   "axis"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PhysicsWorld, DestroyedBodyLeavesItsCollidersWhereItStood) {

@@ -40,9 +40,7 @@ const ColliderDesc kLyingCapsule =
     Turned(ColliderDesc::Capsule(glm::vec3(0), 0.1f, 0.8f), glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 0, 1)));
 
 // Along the diagonal from the box's rounded corner (its inner corner at 0.46 each way).
-glm::vec3 OffCorner(float gap) {
-    return glm::vec3(0.46f) + glm::normalize(glm::vec3(1)) * (0.04f + 0.25f + gap);
-}
+glm::vec3 OffCorner(float gap) { return glm::vec3(0.46f) + glm::normalize(glm::vec3(1)) * (0.04f + 0.25f + gap); }
 
 // A capsule crossing the box's top edge along x = y (the inner edge at 0.46, 0.46), its
 // segment's middle nearest the edge.
@@ -77,30 +75,31 @@ TEST_P(TriggerTouch, EntersExactlyWhenTheShapesTouch) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TriggerTouch,
-    ::testing::Values(
-        TouchCase{"BallOnAFace", kBall, Placed({0, 0.745f, 0}), kUnitBox, true},
-        TouchCase{"BallAboveAFace", kBall, Placed({0, 0.77f, 0}), kUnitBox, false},
-        TouchCase{"BallOnATurnedBox", kBall, Placed({0, 0.745f, 0}),
-                  At(kUnitBox, glm::vec3(0), glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0))), true},
-        TouchCase{"BallOnATiltedBox", kBall, Placed({0, 0.745f, 0}),
-                  At(kUnitBox, glm::vec3(0), glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0))), true},
-        TouchCase{"BallOnACorner", kBall, Placed(OffCorner(-0.005f)), kUnitBox, true},
-        // Within reach of a sharp corner, but not of the rounded one.
-        TouchCase{"BallOffACorner", kBall, Placed(OffCorner(0.02f)), kUnitBox, false},
-        TouchCase{"CapsuleEndOverAFace", kLyingCapsule, Placed({0.7f, 0.595f, 0}), kUnitBox, true},
-        TouchCase{"CapsuleEndAboveAFace", kLyingCapsule, Placed({0.7f, 0.62f, 0}), kUnitBox, false},
-        TouchCase{"CapsuleAcrossAnEdge", AcrossEdge(), Placed(OffEdge(-0.005f)), kUnitBox, true},
-        TouchCase{"CapsuleBesideAnEdge", AcrossEdge(), Placed(OffEdge(0.02f)), kUnitBox, false},
-        TouchCase{"CapsuleThroughABox", kLyingCapsule, Placed({0, 0, 0}), kUnitBox, true},
-        TouchCase{"CapsulesCrossing", kLyingCapsule, Placed({0, 0.195f, 0}),
-                  Turned(kLyingCapsule, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))), true},
-        TouchCase{"CapsulesPassing", kLyingCapsule, Placed({0, 0.22f, 0}),
-                  Turned(kLyingCapsule, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))), false},
-        TouchCase{"BallOnACapsuleEnd", kBall, Placed({0.3f, 0.345f, 0}), kLyingCapsule, true},
-        TouchCase{"BallsOverlapping", kBall, Placed({0.499f, 0, 0}), kBall, true},
-        TouchCase{"BallsApart", kBall, Placed({0.501f, 0, 0}), kBall, false},
-        TouchCase{"BoxOnABox", kUnitBox, Placed({0, 0.995f, 0}), kUnitBox, true},
-        TouchCase{"BoxAboveABox", kUnitBox, Placed({0, 1.02f, 0}), kUnitBox, false}),
+    ::testing::Values(TouchCase{"BallOnAFace", kBall, Placed({0, 0.745f, 0}), kUnitBox, true},
+                      TouchCase{"BallAboveAFace", kBall, Placed({0, 0.77f, 0}), kUnitBox, false},
+                      TouchCase{"BallOnATurnedBox", kBall, Placed({0, 0.745f, 0}),
+                                At(kUnitBox, glm::vec3(0), glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0))),
+                                true},
+                      TouchCase{"BallOnATiltedBox", kBall, Placed({0, 0.745f, 0}),
+                                At(kUnitBox, glm::vec3(0), glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0))),
+                                true},
+                      TouchCase{"BallOnACorner", kBall, Placed(OffCorner(-0.005f)), kUnitBox, true},
+                      // Within reach of a sharp corner, but not of the rounded one.
+                      TouchCase{"BallOffACorner", kBall, Placed(OffCorner(0.02f)), kUnitBox, false},
+                      TouchCase{"CapsuleEndOverAFace", kLyingCapsule, Placed({0.7f, 0.595f, 0}), kUnitBox, true},
+                      TouchCase{"CapsuleEndAboveAFace", kLyingCapsule, Placed({0.7f, 0.62f, 0}), kUnitBox, false},
+                      TouchCase{"CapsuleAcrossAnEdge", AcrossEdge(), Placed(OffEdge(-0.005f)), kUnitBox, true},
+                      TouchCase{"CapsuleBesideAnEdge", AcrossEdge(), Placed(OffEdge(0.02f)), kUnitBox, false},
+                      TouchCase{"CapsuleThroughABox", kLyingCapsule, Placed({0, 0, 0}), kUnitBox, true},
+                      TouchCase{"CapsulesCrossing", kLyingCapsule, Placed({0, 0.195f, 0}),
+                                Turned(kLyingCapsule, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))), true},
+                      TouchCase{"CapsulesPassing", kLyingCapsule, Placed({0, 0.22f, 0}),
+                                Turned(kLyingCapsule, glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0))), false},
+                      TouchCase{"BallOnACapsuleEnd", kBall, Placed({0.3f, 0.345f, 0}), kLyingCapsule, true},
+                      TouchCase{"BallsOverlapping", kBall, Placed({0.499f, 0, 0}), kBall, true},
+                      TouchCase{"BallsApart", kBall, Placed({0.501f, 0, 0}), kBall, false},
+                      TouchCase{"BoxOnABox", kUnitBox, Placed({0, 0.995f, 0}), kUnitBox, true},
+                      TouchCase{"BoxAboveABox", kUnitBox, Placed({0, 1.02f, 0}), kUnitBox, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TriggerTouch, NamesEachSolidOfABodyItTouchesAndEndsWhenLeft) {
