@@ -59,3 +59,23 @@ shoot docs/run_game_tutorial.png 90 --scene RunnerSceneForAd --autoplay
 shoot docs/run_game_run.png 600 --scene RunnerSceneForAd --autoplay
 shoot docs/run_game_win.png 2004 --scene RunnerSceneForAd --autoplay
 shoot docs/run_game_loss.png 1128 --scene RunnerSceneForAd --autoplay --runner clumsy
+# The loop with the autopilot steering, several pictures of one run each (frames read
+# from headless runs, as in tests/app/window_loop.sh): stage 1's clear panel, the coins of
+# its five-fold payout, the skin get panel (a present every level) and stage 2's first
+# frame; then stage 7 lost on a careless route (a detour in front of a watcher, in a copy
+# of the resources) and its failure panel.
+loop() {  # NAME FLAGS...
+    local name=$1
+    shift
+    xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --scene GameScene --autoplay --seed 7 \
+        --data-dir "$tmp/$name" "$@" >/dev/null 2>"$tmp/err" || { echo "$name: $(tail -3 "$tmp/err")" >&2; exit 1; }
+}
+echo '{"PresentGetSpan": "1"}' >"$tmp/spans.json"
+loop loop_clear --levels 1-2 --choices reward --ads fill=1,display-fail=0,load=0.5,length=1 \
+    --remote-config "file:$tmp/spans.json" --frames 1547 --screenshot-at 1280:docs/loop_clear.png \
+    --screenshot-at 1390:docs/loop_coins.png --screenshot-at 1500:docs/loop_skin.png \
+    --screenshot-at 1547:docs/loop_next.png
+cp -r data "$tmp/resources"
+sed -i 's|^\(\s*\){"x": 1.02, "z": 2.5},$|&\n\1{"x": 1.36, "z": 8.0},|' "$tmp/resources/Stages/Stage_007.json"
+loop loop_failure --levels 7 --resources "$tmp/resources" --frames 1126 --screenshot-at 1126:docs/loop_failure.png
+echo docs/loop_{clear,coins,skin,next,failure}.png

@@ -40,6 +40,8 @@ const char* HelpText() {
            "  --window WxH            window size in pixels (default 720x1280)\n"
            "  --fullscreen            fill the screen\n"
            "  --screenshot FILE       write a PNG of the last frame (needs a window and --frames)\n"
+           "  --screenshot-at N:FILE  write a PNG of frame N (from 1, the last of --frames N);\n"
+           "                          may be given again (needs a window)\n"
            "  --render-scale S        draw the 3D view at S (0.5 to 1) of the window's resolution,\n"
            "                          or 'auto' to keep frames under 1/120 s, never below 0.7\n"
            "                          (default auto; 1 for a --screenshot run)\n"
@@ -74,6 +76,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
     CommandLine cl;
     if (const char* env = std::getenv("HERD_REMOTE_CONFIG")) cl.remoteConfig = env;
     const char* analyticsFrom = "HERD_ANALYTICS";
+    // --screenshot is the last frame, known once --frames has been read.
+    std::optional<std::string> lastFrameScreenshot;
     if (const char* env = std::getenv("HERD_ANALYTICS")) cl.analytics = env;
     if (const char* env = std::getenv("HERD_ADS")) {
         auto ads = ParseAdNetworkSettings(env, "HERD_ADS", error);
@@ -167,7 +171,18 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             cl.ads = *ads;
         } else if (arg == "--screenshot") {
             if (!(v = value(i, "--screenshot"))) return std::nullopt;
-            cl.screenshot = v;
+            lastFrameScreenshot = v;
+        } else if (arg == "--screenshot-at") {
+            if (!(v = value(i, "--screenshot-at"))) return std::nullopt;
+            const std::string_view text(v);
+            const auto colon = text.find(':');
+            long frame = 0;
+            if (colon == std::string_view::npos || !ParseNumber(text.substr(0, colon), frame) || frame < 1 ||
+                colon + 1 == text.size()) {
+                error = std::string("herd: --screenshot-at wants FRAME:FILE with FRAME from 1, not '") + v + "'";
+                return std::nullopt;
+            }
+            cl.screenshots.push_back({frame, std::string(text.substr(colon + 1))});
         } else if (arg == "--render-scale") {
             if (!(v = value(i, "--render-scale"))) return std::nullopt;
             float scale = 0.0f;
@@ -229,12 +244,15 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             return std::nullopt;
         }
     }
-    if (!cl.screenshot.empty() && cl.headless) {
-        error = "herd: --screenshot needs a window; leave out --headless";
-        return std::nullopt;
+    if (lastFrameScreenshot) {
+        if (cl.frames < 0) {
+            error = "herd: --screenshot needs --frames N";
+            return std::nullopt;
+        }
+        cl.screenshots.push_back({cl.frames, *lastFrameScreenshot});
     }
-    if (!cl.screenshot.empty() && cl.frames < 0) {
-        error = "herd: --screenshot needs --frames N";
+    if (!cl.screenshots.empty() && cl.headless) {
+        error = "herd: --screenshot needs a window; leave out --headless";
         return std::nullopt;
     }
     return cl;

@@ -18,6 +18,12 @@ struct ScriptedClick {
     int y = 0;
 };
 
+// A PNG of the frame that --frames FRAME would end on, written to path.
+struct ScriptedScreenshot {
+    long frame = 0;
+    std::string path;
+};
+
 struct CommandLine {
     bool help = false;
     bool headless = false;
@@ -29,9 +35,11 @@ struct CommandLine {
     int windowWidth = 720;
     int windowHeight = 1280;
     bool fullscreen = false;
-    std::string screenshot;
+    // --screenshot FILE (the last frame of --frames) and every --screenshot-at FRAME:FILE,
+    // in the order given.
+    std::vector<ScriptedScreenshot> screenshots;
     // --render-scale S: the 3D view's share of the window's resolution, fixed. Not given:
-    // automatic, except for a --screenshot run, whose picture must not depend on the
+    // automatic, except for a run that takes screenshots, whose picture must not depend on the
     // machine's speed (full scale); `--render-scale auto` asks for automatic there too.
     std::optional<float> renderScale;
     bool renderScaleAuto = false;

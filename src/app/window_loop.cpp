@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/autoplay_run.h"
 #include "app/frame_script.h"
@@ -66,7 +68,7 @@ int RunWindowed(const CommandLine& cl, World& world) {
         return 1;
     }
     if (cl.renderScale) renderer->SetRenderScale(*cl.renderScale);
-    else if (cl.renderScaleAuto || cl.screenshot.empty()) renderer->SetAutomaticRenderScale(kShortestFrame);
+    else if (cl.renderScaleAuto || cl.screenshots.empty()) renderer->SetAutomaticRenderScale(kShortestFrame);
     const glm::ivec2 size = window->DrawableSize();
     world.GetInput().SetScreenSize(size.x, size.y);
     world.SetRenderer(renderer.get());
@@ -76,10 +78,11 @@ int RunWindowed(const CommandLine& cl, World& world) {
 
     std::unique_ptr<AutoplaySession> autoplay;
     if (cl.autoplay) autoplay = std::make_unique<AutoplaySession>(cl, world);
-    const bool scripted = autoplay || !cl.screenshot.empty();
+    const bool scripted = autoplay || !cl.screenshots.empty();
     // Someone watching the autopilot sees the game at its own speed; a screenshot run
-    // only wants its last frame.
-    const float shortestFrame = autoplay && cl.screenshot.empty() ? kScriptedFrame : kShortestFrame;
+    // only wants its pictures.
+    const float shortestFrame = autoplay && cl.screenshots.empty() ? kScriptedFrame : kShortestFrame;
+    std::vector<bool> written(cl.screenshots.size(), false);
 
     FrameScript script(cl);
     Clock::time_point last = Clock::now();
@@ -92,12 +95,19 @@ int RunWindowed(const CommandLine& cl, World& world) {
             if (autoplay->Done()) break;
             autoplay->Tick();
         }
-        if (!cl.screenshot.empty() && frame == cl.frames - 1) renderer->RequestScreenshot(cl.screenshot);
+        // Asked for before the frame that draws it, and checked after; of two pictures of
+        // one frame only the first is taken.
+        std::optional<size_t> shot;
+        for (size_t i = 0; i < cl.screenshots.size() && !shot; ++i) {
+            if (cl.screenshots[i].frame == frame + 1) shot = i;
+        }
+        if (shot) renderer->RequestScreenshot(cl.screenshots[*shot].path);
         // The loading screen's bar runs for a fixed time; the game is usable from the
         // first frame drawn in any other scene.
         const bool loading = world.ActiveSceneName() == kFirstScene;
         script.BeforeFrame(frame, world);
         world.Frame(scripted ? kScriptedFrame : dt);
+        if (shot) written[*shot] = renderer->ScreenshotWritten();
         if (!interactive && !loading) {
             interactive = true;
             const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - processStart);
@@ -125,9 +135,10 @@ int RunWindowed(const CommandLine& cl, World& world) {
         else std::printf("autoplay: stopped before the last level\n");
     }
 
-    if (!cl.screenshot.empty() && !renderer->ScreenshotWritten()) {
-        std::fprintf(stderr, "herd: no screenshot was written to %s\n", cl.screenshot.c_str());
-        return 1;
+    for (size_t i = 0; i < cl.screenshots.size(); ++i) {
+        if (written[i]) continue;
+        std::fprintf(stderr, "herd: no screenshot was written to %s\n", cl.screenshots[i].path.c_str());
+        rc = 1;
     }
     return rc;
 }

@@ -11,11 +11,12 @@ fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$tmp/data/herd.log" ] || fail "no herd.log beside the store"
 
 "$herd" --help >"$tmp/help" || fail "--help exited $?"
-for flag in --headless --frames --window --fullscreen --screenshot --render-scale --autoplay --data-dir --remote-config; do
+for flag in --headless --frames --window --fullscreen --screenshot --screenshot-at --render-scale --autoplay --data-dir --remote-config; do
     grep -q -- "$flag" "$tmp/help" || fail "--help does not list $flag"
 done
 
-for bad in "--frames" "--frames x" "--window 12" "--bogus" "--headless --screenshot a.png --frames 2"; do
+for bad in "--frames" "--frames x" "--window 12" "--bogus" "--headless --screenshot a.png --frames 2" \
+    "--headless --screenshot-at 5:a.png" "--screenshot-at 0:a.png" "--screenshot-at 5" "--screenshot-at 5:"; do
     # shellcheck disable=SC2086
     "$herd" $bad >/dev/null 2>&1
     rc=$?

@@ -24,6 +24,19 @@ for scale in 1 0.7 auto; do
     rm -f "$tmp/out.png"
 done
 
+# Pictures of chosen frames in one run, the same as a run of that many frames would take;
+# one past the run's end is named as not written.
+xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames 12 --screenshot-at 5:"$tmp/a.png" \
+    --screenshot-at 12:"$tmp/b.png" --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err" || fail "two shots exited $?: $(tail -5 "$tmp/err")"
+[ -s "$tmp/a.png" ] && [ -s "$tmp/b.png" ] || fail "not both screenshots were written"
+xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames 5 --screenshot "$tmp/c.png" --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err" ||
+    fail "--screenshot of frame 5 exited $?: $(tail -5 "$tmp/err")"
+cmp -s "$tmp/a.png" "$tmp/c.png" || fail "--screenshot-at 5 differs from the last frame of --frames 5"
+xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames 5 --screenshot-at 9:"$tmp/late.png" --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err"
+rc=$?
+[ "$rc" -eq 1 ] || fail "a shot past the last frame exited $rc, expected 1"
+grep -qF "herd: no screenshot was written to $tmp/late.png" "$tmp/err" || fail "the missing shot is not named: $(tail -3 "$tmp/err")"
+
 # No display at all: a clear line and exit status 1.
 env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "$herd" --frames 1 --data-dir "$tmp/data" >"$tmp/out" 2>"$tmp/err"
 rc=$?
