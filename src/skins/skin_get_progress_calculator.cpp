@@ -19,7 +19,10 @@ float BelowOne(float rate) { return std::min(rate, std::nextafter(1.0f, 0.0f)); 
 
 std::string Joined(std::span<const int> spans) {
     std::string text;
-    for (int s : spans) text += (text.empty() ? "" : ",") + std::to_string(s);
+    for (int s : spans) {
+        if (!text.empty()) text += ',';
+        text += std::to_string(s);
+    }
     return text;
 }
 

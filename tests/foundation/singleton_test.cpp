@@ -23,11 +23,12 @@ protected:
             w.CreateGameObject("mediator").AddComponent<Mediator>();
             auto& keeper = w.CreateGameObject("keeper").AddComponent<Keeper>();
             (void)keeper;
-            if (builds_++ == 0) firstKeeper_ = Keeper::Singleton.Get();
+            if (builds_++ == 0) firstKeeper_ = Keeper::Singleton;
         });
     }
     int builds_ = 0;
-    Keeper* firstKeeper_ = nullptr;
+    // A handle, not an address: a new keeper may be built where a destroyed one stood.
+    Ref<Keeper> firstKeeper_;
 };
 
 TEST_F(SingletonTest, InstanceWithNothingLiveWarnsAndReturnsNone) {
@@ -59,11 +60,11 @@ TEST_F(SingletonTest, KeepFirstAcrossSceneLoads) {
     };
     for (const Case c : {Case{true, true}, Case{false, false}}) {
         builds_ = 0;
-        firstKeeper_ = nullptr;
+        firstKeeper_ = {};
         world_.RegisterScene("GameScene", [this, c](World& w) {
             auto& k = w.CreateGameObject("keeper").AddComponent<Keeper>();
             (void)k;
-            if (builds_++ == 0) firstKeeper_ = Keeper::Singleton.Get();
+            if (builds_++ == 0) firstKeeper_ = Keeper::Singleton;
         });
         // Survival is decided by the registering copy's own flag.
         world_.RegisterScene("GameScene", [this, c](World& w) {
@@ -71,13 +72,13 @@ TEST_F(SingletonTest, KeepFirstAcrossSceneLoads) {
             o.SetActive(false);
             o.AddComponent<Keeper>().survive = c.survive;
             o.SetActive(true);
-            if (builds_++ == 0) firstKeeper_ = Keeper::Singleton.Get();
+            if (builds_++ == 0) firstKeeper_ = Keeper::Singleton;
         });
         world_.LoadSceneNow("GameScene");
         world_.LoadScene("GameScene");
         RunFrames(2);
         ASSERT_NE(Keeper::Singleton.Get(), nullptr);
-        EXPECT_EQ(Keeper::Singleton.Get() == firstKeeper_, c.keepsFirst) << c.survive;
+        EXPECT_EQ(Keeper::Singleton.Get() == firstKeeper_.Get(), c.keepsFirst) << c.survive;
         world_.Destroy(Keeper::Singleton->GetGameObject());
         RunFrames(1);
     }

@@ -87,7 +87,8 @@ protected:
     Events Expected(int count) const {
         const AdCase& c = GetParam();
         return {Progress(c.progressionPrefix + ThreeDigits(count), c.progression),
-                Event::WithValue(c.event, "count", count), Event::Named(c.event + ("_" + std::to_string(count)))};
+                Event::WithValue(c.event, "count", count),
+                Event::Named(std::string(c.event).append("_").append(std::to_string(count)))};
     }
     void Post() { (Sender().*GetParam().post)(); }
 };
@@ -177,14 +178,15 @@ TEST_F(AnalyticsTest, SenderRegistersEachSceneCopyAndAttributionKeepsItsFirst) {
     });
     world_.LoadSceneNow("GameScene");
     RunFrames(1);
-    EventSender* firstSender = EventSender::Singleton.Get();
+    // A handle, not an address: the new sender may be built where the old one stood.
+    const Ref<EventSender> firstSender = EventSender::Singleton;
     AttributionManager* firstAttribution = AttributionManager::Singleton.Get();
-    ASSERT_NE(firstSender, nullptr);
+    ASSERT_NE(firstSender.Get(), nullptr);
     ASSERT_NE(firstAttribution, nullptr);
     world_.LoadScene("GameScene");
     RunFrames(2);
     EXPECT_NE(EventSender::Singleton.Get(), nullptr);
-    EXPECT_NE(EventSender::Singleton.Get(), firstSender);
+    EXPECT_EQ(firstSender.Get(), nullptr);
     EXPECT_EQ(AttributionManager::Singleton.Get(), firstAttribution);
     std::vector<EventSender*> senders;
     world_.FindObjectsOfType(senders);
