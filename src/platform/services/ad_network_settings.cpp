@@ -57,24 +57,24 @@ std::optional<AdNetworkSettings> ParseAdNetworkSettings(std::string_view text, s
         }
         const std::string_view key = item.substr(0, eq);
         const std::string_view value = item.substr(eq + 1);
-        const NumberKey* spec = nullptr;
+        const NumberKey* known = nullptr;
         for (const NumberKey* k : {&kFill, &kLoad, &kDisplayFail, &kLength, &kSeed}) {
-            if (key == k->name) spec = k;
+            if (key == k->name) known = k;
         }
-        if (!spec) {
+        if (!known) {
             error = where + ": unknown key '" + std::string(key) + "' (keys: fill, load, display-fail, length, seed)";
             return std::nullopt;
         }
         double number = 0.0;
-        const bool whole = spec != &kSeed || (ParseNumber(value, number) && std::floor(number) == number);
-        if (!ParseNumber(value, number) || !whole || number < spec->min || number > spec->max) {
-            error = where + ": " + spec->name + " wants " + spec->what + ", not '" + std::string(value) + "'";
+        const bool whole = known != &kSeed || (ParseNumber(value, number) && std::floor(number) == number);
+        if (!ParseNumber(value, number) || !whole || number < known->min || number > known->max) {
+            error = where + ": " + known->name + " wants " + known->what + ", not '" + std::string(value) + "'";
             return std::nullopt;
         }
-        if (spec == &kFill) settings.fillRate = number;
-        else if (spec == &kLoad) settings.loadSeconds = static_cast<float>(number);
-        else if (spec == &kDisplayFail) settings.displayFailRate = number;
-        else if (spec == &kLength) settings.adSeconds = static_cast<float>(number);
+        if (known == &kFill) settings.fillRate = number;
+        else if (known == &kLoad) settings.loadSeconds = static_cast<float>(number);
+        else if (known == &kDisplayFail) settings.displayFailRate = number;
+        else if (known == &kLength) settings.adSeconds = static_cast<float>(number);
         else settings.seed = static_cast<uint32_t>(number);
         if (comma == text.size()) break;
     }
