@@ -300,9 +300,9 @@ void Autopilot::Tick() {
     ListenToAds();
     // A full-screen ad is closed once its close button shows, as a player would; headless
     // the network closes it first.
-    std::vector<AdOverlay*> overlays;
-    world_.FindObjectsOfType(overlays);
-    for (const AdOverlay* ad : overlays) {
+    overlays_.clear();
+    world_.FindObjectsOfType(overlays_);
+    for (const AdOverlay* ad : overlays_) {
         if (ad->GetKind() != AdOverlay::Kind::Banner && ClickIfShown(ad->CloseButton())) return;
     }
     StageLoopManager* loop = FindLoop();

@@ -43,6 +43,7 @@
 
 namespace herd {
 
+class AdOverlay;
 class Button;
 class PlayerController;
 class StageLoopManager;
@@ -210,6 +211,7 @@ private:
     int rebuiltFor_ = 0;  // the run's level for which a stale stage was last rebuilt
     int framesWithoutStage_ = 0;
     int consentFrames_ = 0;  // frames the consent panel has been up
+    std::vector<AdOverlay*> overlays_;  // reused every tick, so a tick allocates nothing
     bool pressed_ = false;
     bool fingerMoved_ = false;  // finger_ holds the last reported position
     glm::vec2 finger_{0.0f};
