@@ -79,3 +79,16 @@ cp -r data "$tmp/resources"
 sed -i 's|^\(\s*\){"x": 1.02, "z": 2.5},$|&\n\1{"x": 1.36, "z": 8.0},|' "$tmp/resources/Stages/Stage_007.json"
 loop loop_failure --levels 7 --resources "$tmp/resources" --frames 1126 --screenshot-at 1126:docs/loop_failure.png
 echo docs/loop_{clear,coins,skin,next,failure}.png
+# The town: the empty room of a new player with 150 coins and a dog saved, its first item's
+# price on the buy button; and the room with all its items bought and eight kinds saved.
+fail() { echo "$*" >&2; exit 1; }
+source tests/window/seed_store.sh
+seed_store "$tmp/town_empty" TotalCoin=150 SavedAnimalCount_2=1
+seed_store "$tmp/town_furnished" TotalCoin=480 RoomLevel=16 SavedAnimalCount_0=1 SavedAnimalCount_2=1 \
+    SavedAnimalCount_3=1 SavedAnimalCount_5=1 SavedAnimalCount_6=1 SavedAnimalCount_9=1 SavedAnimalCount_11=1 \
+    SavedAnimalCount_4=1
+for room in empty furnished; do
+    xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --scene TownScene --frames 60 --screenshot "docs/town_$room.png" \
+        --data-dir "$tmp/town_$room" >/dev/null 2>"$tmp/err" || { echo "town_$room: $(tail -3 "$tmp/err")" >&2; exit 1; }
+    echo "docs/town_$room.png"
+done

@@ -26,8 +26,8 @@ void BuildSceneFromTemplate(World& world, const std::string& path) {
 }
 
 void RegisterScenes(World& world) {
-    for (const char* name :
-         {"LoadingScene", "GameScene", "AdShowcaseRewarded", "AdShowcaseInterstitial", "RunnerSceneForAd"}) {
+    for (const char* name : {"LoadingScene", "GameScene", "TownScene", "AdShowcaseRewarded", "AdShowcaseInterstitial",
+                             "RunnerSceneForAd"}) {
         world.RegisterScene(name,
                             [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
     }
