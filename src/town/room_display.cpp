@@ -14,10 +14,6 @@ void VisibleSet::SetVisibleFromLevel(int level) const {
     if (GameObject* item = Item.Get()) item->SetActive(VisibleAt(level));
 }
 
-void SetVisiblesFromLevel(const std::vector<VisibleSet>& visibles, int level) {
-    for (const VisibleSet& visible : visibles) visible.SetVisibleFromLevel(level);
-}
-
 int RoomLevelWithin(int itemCount, const std::string& who) {
     const int level = RoomLevel::Value();
     if (level <= itemCount) return level;

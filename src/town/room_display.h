@@ -14,7 +14,10 @@ class Animator;
 class GameObject;
 class ParticleEffect;
 
-// A decoration shown while the room level is within StartLevel..EndLevel.
+// A decoration shown while the room level is within StartLevel..EndLevel. Each component
+// that lists them derives its own type, described with DescribeVisibleSet: one record type
+// read by two components' field tables in two files makes g++ 12 at -O3 discard code of
+// the shared reader that it still links against.
 struct VisibleSet {
     int StartLevel = 0;
     int EndLevel = -1;  // negative: no end
@@ -24,13 +27,17 @@ struct VisibleSet {
     void SetVisibleFromLevel(int level) const;
 };
 
-HERD_RECORD(VisibleSet) {
+template <class Set>
+void DescribeVisibleSet(Fields<Set>& r) {
     r.Field("StartLevel", &VisibleSet::StartLevel);
     r.Field("EndLevel", &VisibleSet::EndLevel);
     r.Field("Item", &VisibleSet::Item);
 }
 
-void SetVisiblesFromLevel(const std::vector<VisibleSet>& visibles, int level);
+template <class Set>
+void SetVisiblesFromLevel(const std::vector<Set>& visibles, int level) {
+    for (const VisibleSet& visible : visibles) visible.SetVisibleFromLevel(level);
+}
 
 // The stored room level; one past an item list of itemCount is named in a warning by `who`
 // and read as itemCount (the room shows everything it has, and the store keeps the value for

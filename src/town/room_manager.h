@@ -25,6 +25,8 @@ class Text;
 
 class RoomManager : public Component {
 public:
+    struct VisibleSet : herd::VisibleSet {};
+
     static constexpr int kPriceStep = 100;
     // Among an item's direct children, the last one of this name marks where the effect plays.
     static constexpr char kEffectPointName[] = "CrackerPos";
@@ -63,5 +65,7 @@ private:
     Ref<ParticleEffect> _newItemEff;
     Subject<std::monostate> _closeClicks;
 };
+
+HERD_RECORD(RoomManager::VisibleSet) { DescribeVisibleSet(r); }
 
 }  // namespace herd

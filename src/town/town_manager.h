@@ -29,6 +29,7 @@ public:
         Ref<GameObject> Item;         // shown once the item is bought
         Ref<GameObject> EffectPoint;  // where the new-item effect plays
     };
+    struct VisibleSet : herd::VisibleSet {};
     enum class BtnState { CanBuy = 0, FreeReward = 1, Completed = 2 };
 
     static constexpr char kFreeText[] = "Free";
@@ -67,6 +68,8 @@ private:
 };
 
 HERD_ENUM(TownManager::BtnState, {{"CanBuy", 0}, {"FreeReward", 1}, {"Completed", 2}});
+
+HERD_RECORD(TownManager::VisibleSet) { DescribeVisibleSet(r); }
 
 HERD_RECORD(TownManager::TownItemSet) {
     r.Field("Item", &TownManager::TownItemSet::Item);
