@@ -21,6 +21,7 @@
 #include "stage/destroy.h"
 #include "stage/door_push.h"
 #include "stage/foot_print.h"
+#include "stage/pit.h"
 #include "stage/pitfall.h"
 #include "stage/pusher.h"
 #include "stage/rag_doll.h"
@@ -137,6 +138,44 @@ TEST_F(FloorTrapsTest, AnOpenTrapdoorDropsTheAnimalStandingOnItThroughTheFloor) 
     button_->OnDown.Raise();
     RunFrames(60);
     EXPECT_LT(ball.GetTransform().Position().y, -1.0f);
+}
+
+TEST_F(FloorTrapsTest, TheOpeningTrapdoorSwingsThePitUpUnderTheLeaderWhichFallsAndIsLost) {
+    // A door two units wide hinged at x = -0.5; the pit's trigger hangs under its hinge
+    // and swings up into the middle of the opening.
+    MakePitfall(360.0f, 360.0f);
+    left_->GetTransform().SetPosition({-0.5f, 0, 0});
+    GameObject& hole = Make("Hole", left_);
+    hole.GetTransform().SetLocalPosition({0, -0.5f, 0});
+    auto& reach = hole.AddComponent<BoxCollider>();
+    reach.isTrigger = true;
+    reach.size = {0.8f, 0.9f, 1.0f};
+    hole.AddComponent<Pit>();
+    PlayerController& herd = MakeHerd(2, {0.25f, 0.3f, 0});
+    int told = 0;
+    herd.OnRemoveAnimal += [&told](Transform&) { ++told; };
+    RunFrames(30);
+    ASSERT_EQ(herd.AnimalQueue().size(), 2u);  // closed, the pit is out of reach
+
+    Ref<Animal> leader(&HerdAnimal(0));
+    button_->OnDown.Raise();
+    RunFrames(30);
+    EXPECT_EQ(told, 1);
+    ASSERT_EQ(herd.AnimalQueue().size(), 1u);
+    EXPECT_EQ(herd.AnimalQueue()[0]->GetGameObject().Name(), "Animal1");  // the one off the door
+    ASSERT_TRUE(leader);
+    EXPECT_TRUE(leader->IsDead());
+    EXPECT_LT(leader->Transform().Position().y, -0.5f);
+}
+
+TEST_F(FloorTrapsTest, ThePitLeavesWhatIsNotInTheHerdAlone) {
+    Pit& pit = MakeDevice<Pit>("Pit", {5, 0, 5});
+    MakeHerd(1);
+    Animal& caged = MakeAnimal("Caged", {5, 0, 5});
+    RunFrames(1);
+    pit.OnTriggerEnter(*caged.Collider());
+    EXPECT_FALSE(caged.IsDead());
+    EXPECT_EQ(herd_->AnimalQueue().size(), 1u);
 }
 
 class PusherTest : public FloorTrapsTest {
