@@ -25,8 +25,6 @@ void Destroy::Update() {
     const Input& input = world.GetInput();
     GameObject* target = newSceneObject.Get();
     if (_removed || !target || !input.PointerPressedThisFrame()) return;
-    // A press on a button is the interface's, not the scene's.
-    if (input.IsPointerOverInterfaceElement()) return;
     RaycastHit hit;
     if (!PickAtScreen(world, input.PointerPosition(), hit) || !hit.gameObject) return;
     if (!IsWithin(*hit.gameObject, *target)) return;

@@ -23,6 +23,11 @@ float Pitfall::ConvertTo180(float angle360) {
     return r < 180.0f ? r : r - 360.0f;
 }
 
+float Pitfall::OpenAngle() const {
+    const GameObject* first = _doors.empty() ? nullptr : _doors.front().Get();
+    return first ? ConvertTo180(first->GetTransform().LocalEulerAngles().z) : 0.0f;
+}
+
 void Pitfall::Start() {
     Switcher* button = _switch.Get();
     if (!button) {
@@ -49,13 +54,9 @@ void Pitfall::Restart(float add) {
 
 Routine Pitfall::OpenOrClose(float add, float max, float min) {
     const bool opening = add > 0.0f;
-    const auto firstAngle = [this]() -> float {
-        GameObject* first = _doors.empty() ? nullptr : _doors.front().Get();
-        return first ? first->GetTransform().LocalEulerAngles().z : 0.0f;
-    };
     const auto moving = [&]() {
         if (_doors.empty()) return false;
-        const float z = ConvertTo180(firstAngle());
+        const float z = OpenAngle();
         return opening ? z < max : min < z;
     };
     while (moving()) {

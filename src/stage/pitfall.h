@@ -27,6 +27,8 @@ public:
     static float ConvertTo180(float angle360);
 
     bool IsMoving() const { return _openOrClose.IsRunning(); }
+    // The first door's turn, in -180..180 degrees; 0 without doors.
+    float OpenAngle() const;
 
 private:
     HERD_FIELD_ACCESS(Pitfall);

@@ -140,42 +140,45 @@ TEST_F(FloorTrapsTest, AnOpenTrapdoorDropsTheAnimalStandingOnItThroughTheFloor) 
     EXPECT_LT(ball.GetTransform().Position().y, -1.0f);
 }
 
-TEST_F(FloorTrapsTest, TheOpeningTrapdoorSwingsThePitUpUnderTheLeaderWhichFallsAndIsLost) {
-    // A door two units wide hinged at x = -0.5; the pit's trigger hangs under its hinge
-    // and swings up into the middle of the opening.
-    MakePitfall(360.0f, 360.0f);
-    left_->GetTransform().SetPosition({-0.5f, 0, 0});
-    GameObject& hole = Make("Hole", left_);
-    hole.GetTransform().SetLocalPosition({0, -0.5f, 0});
-    auto& reach = hole.AddComponent<BoxCollider>();
-    reach.isTrigger = true;
-    reach.size = {0.8f, 0.9f, 1.0f};
-    hole.AddComponent<Pit>();
+TEST_F(FloorTrapsTest, AnAnimalOverTheHoleFallsInOnceTheTrapdoorsHaveTurnedPastTheOpenAngle) {
+    Pitfall& pitfall = MakePitfall(90.0f, 90.0f);
+    Pit& pit = MakeDevice<Pit>("Hole", {0.25f, 0.3f, 0});
+    SetRef(pit, "_pitfall", &pitfall);
     PlayerController& herd = MakeHerd(2, {0.25f, 0.3f, 0});
     int told = 0;
     herd.OnRemoveAnimal += [&told](Transform&) { ++told; };
     RunFrames(30);
-    ASSERT_EQ(herd.AnimalQueue().size(), 2u);  // closed, the pit is out of reach
+    ASSERT_EQ(herd.AnimalQueue().size(), 2u);  // over closed trapdoors
 
     Ref<Animal> leader(&HerdAnimal(0));
     button_->OnDown.Raise();
-    RunFrames(30);
+    RunFrames(18);  // 0.3 s: 27 degrees
+    EXPECT_FALSE(pit.IsOpen());
+    EXPECT_EQ(herd.AnimalQueue().size(), 2u);
+    RunFrames(3);
+    EXPECT_TRUE(pit.IsOpen());
     EXPECT_EQ(told, 1);
     ASSERT_EQ(herd.AnimalQueue().size(), 1u);
-    EXPECT_EQ(herd.AnimalQueue()[0]->GetGameObject().Name(), "Animal1");  // the one off the door
+    EXPECT_EQ(herd.AnimalQueue()[0]->GetGameObject().Name(), "Animal1");  // the one beside the hole
     ASSERT_TRUE(leader);
     EXPECT_TRUE(leader->IsDead());
-    EXPECT_LT(leader->Transform().Position().y, -0.5f);
+    EXPECT_FLOAT_EQ(leader->Transform().Position().y, -0.55f);
 }
 
-TEST_F(FloorTrapsTest, ThePitLeavesWhatIsNotInTheHerdAlone) {
+TEST_F(FloorTrapsTest, AHoleWithoutTrapdoorsIsAlwaysOpenAndLeavesWhatIsNotInTheHerdAlone) {
     Pit& pit = MakeDevice<Pit>("Pit", {5, 0, 5});
     MakeHerd(1);
     Animal& caged = MakeAnimal("Caged", {5, 0, 5});
     RunFrames(1);
+    EXPECT_TRUE(pit.IsOpen());
     pit.OnTriggerEnter(*caged.Collider());
+    RunFrames(1);
     EXPECT_FALSE(caged.IsDead());
     EXPECT_EQ(herd_->AnimalQueue().size(), 1u);
+    Animal& leader = HerdAnimal(0);
+    pit.OnTriggerEnter(*leader.Collider());
+    EXPECT_TRUE(leader.IsDead());
+    EXPECT_TRUE(herd_->AnimalQueue().empty());
 }
 
 class PusherTest : public FloorTrapsTest {
