@@ -54,9 +54,18 @@ class World;
 //   {"route": [{"x": 0, "z": 5}, {"x": 2, "z": 9, "wait": 1.5}], "animals": 4, "title": "First steps"}
 // Waypoints lie on the ground (x, z); "wait" holds the herd still at that waypoint for
 // so many seconds; "animals" is how many animals the route brings to the chest.
+// Stage devices: "tap": {"x": 0, "y": 0.4, "z": 9} lets the drag go on arrival and taps
+// that world point once (an object removed by a tap); "until": "pushers" holds the herd,
+// after its wait, until every pusher's bar is back at its start length and still, for at
+// most kDeviceHoldLimit seconds.
 struct AutoplayWaypoint {
+    AutoplayWaypoint() = default;
+    AutoplayWaypoint(glm::vec2 at, float holdSeconds) : position(at), wait(holdSeconds) {}
+
     glm::vec2 position{0.0f};  // world x, z
     float wait = 0.0f;
+    std::optional<glm::vec3> tap;
+    bool untilPushersRest = false;
 };
 
 struct AutoplayRoute {
@@ -138,6 +147,7 @@ public:
     static constexpr float kOfferPatience = 12.0f;
     static constexpr float kStageEndLimit = 300.0f;
     static constexpr int kMaxTries = 3;
+    static constexpr float kDeviceHoldLimit = 20.0f;
 
     // Stores ClearedLevel = firstLevel - 1 at once, so that a stage loop that starts
     // afterwards builds the first level itself.
@@ -189,6 +199,12 @@ private:
     void ListenToAds();
     void Steer(PlayerController& herd);
     void Trace(const StageManager& stage, const PlayerController& herd);
+    // The stage devices a waypoint waits on or taps; true while the herd holds there.
+    // `tapped` and `since` belong to the waypoint: whether its tap was made, and when
+    // its hold began.
+    bool HoldForDevices(const AutoplayWaypoint& waypoint, bool& tapped, double since);
+    bool PushersAtRest() const;
+    void TapWorldPoint(glm::vec3 point);
     glm::vec2 PressPoint() const;
     void Press();
     void DragToward(glm::vec2 direction);
@@ -210,7 +226,7 @@ private:
     int level_ = 0;       // the run's level: the one the autopilot asks the loop to build
     int rebuiltFor_ = 0;  // the run's level for which a stale stage was last rebuilt
     int framesWithoutStage_ = 0;
-    int consentFrames_ = 0;  // frames the consent panel has been up
+    int consentFrames_ = 0;             // frames the consent panel has been up
     std::vector<AdOverlay*> overlays_;  // reused every tick, so a tick allocates nothing
     bool pressed_ = false;
     bool fingerMoved_ = false;  // finger_ holds the last reported position

@@ -26,6 +26,7 @@ public:
     float MaxScale() const { return _maxScale; }
     // The bar's local z scale now; 0 without a bar.
     float BarScale() const;
+    bool IsMoving() const { return _pushOrPull.IsRunning(); }
 
 private:
     HERD_FIELD_ACCESS(Pusher);
