@@ -70,6 +70,32 @@ bool ReadNumber(const nlohmann::json& object, const char* key, const std::string
     return true;
 }
 
+// A waypoint's "tap" and "until" (see AutoplayWaypoint).
+bool ReadDeviceSteps(const nlohmann::json& point, const std::string& where, AutoplayWaypoint& waypoint,
+                     std::string& error) {
+    if (const auto tap = point.find("tap"); tap != point.end()) {
+        if (!tap->is_object()) {
+            error = where + "/tap: expected an object with x, y and z";
+            return false;
+        }
+        glm::vec3 p{0.0f};
+        const std::string at = where + "/tap";
+        if (!ReadNumber(*tap, "x", at, true, p.x, error) || !ReadNumber(*tap, "y", at, true, p.y, error) ||
+            !ReadNumber(*tap, "z", at, true, p.z, error)) {
+            return false;
+        }
+        waypoint.tap = p;
+    }
+    if (const auto until = point.find("until"); until != point.end()) {
+        if (!until->is_string() || until->get_ref<const std::string&>() != "pushers") {
+            error = where + "/until: expected \"pushers\", got " + until->dump();
+            return false;
+        }
+        waypoint.untilPushersRest = true;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::string& error) {
@@ -109,6 +135,7 @@ std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::
             error = where + "/wait: must not be negative";
             return std::nullopt;
         }
+        if (!ReadDeviceSteps(point, where, waypoint, error)) return std::nullopt;
         result.points.push_back(waypoint);
     }
     const auto animals = meta.find("animals");
@@ -211,6 +238,7 @@ struct Autopilot::Play {
     size_t next = 0;  // the waypoint being driven to
     bool arrived = false;
     double arrivedAt = 0.0;
+    bool tapped = false;  // the waypoint's tap is made
     glm::vec2 lastHeading{0.0f, 1.0f};
     double nextTrace = 0.0;
     size_t tracedHerd = 0;
@@ -729,10 +757,12 @@ void Autopilot::Steer(PlayerController& herd) {
             DragToward(glm::vec2(0.0f));
             return;
         }
+        if (HoldForDevices(w, play.tapped, play.arrivedAt + w.wait)) return;
         const glm::vec2 from = play.next > 0 ? points[play.next - 1].position : p;
         if (glm::distance(w.position, from) > 1e-4f) play.lastHeading = glm::normalize(w.position - from);
         ++play.next;
         play.arrived = false;
+        play.tapped = false;
     }
 
     glm::vec2 heading = play.lastHeading;  // past the last waypoint: straight on into the goal

@@ -55,9 +55,18 @@ class World;
 //   {"route": [{"x": 0, "z": 5}, {"x": 2, "z": 9, "wait": 1.5}], "animals": 4, "title": "First steps"}
 // Waypoints lie on the ground (x, z); "wait" holds the herd still at that waypoint for
 // so many seconds; "animals" is how many animals the route brings to the chest.
+// Stage devices: "tap": {"x": 0, "y": 0.4, "z": 9} lets the drag go on arrival and taps
+// that world point once (an object removed by a tap); "until": "pushers" holds the herd,
+// after its wait, until every pusher's bar is back at its start length and still, for at
+// most kDeviceHoldLimit seconds.
 struct AutoplayWaypoint {
+    AutoplayWaypoint() = default;
+    AutoplayWaypoint(glm::vec2 at, float holdSeconds) : position(at), wait(holdSeconds) {}
+
     glm::vec2 position{0.0f};  // world x, z
     float wait = 0.0f;
+    std::optional<glm::vec3> tap;
+    bool untilPushersRest = false;
 };
 
 struct AutoplayRoute {
@@ -142,6 +151,7 @@ public:
     static constexpr float kOfferPatience = 12.0f;
     static constexpr float kStageEndLimit = 300.0f;
     static constexpr int kMaxTries = 3;
+    static constexpr float kDeviceHoldLimit = 20.0f;
 
     // Stores ClearedLevel = firstLevel - 1 at once, so that a stage loop that starts
     // afterwards builds the first level itself.
@@ -198,6 +208,12 @@ private:
     void VisitTown(TownManager& town);
     void Steer(PlayerController& herd);
     void Trace(const StageManager& stage, const PlayerController& herd);
+    // The stage devices a waypoint waits on or taps; true while the herd holds there.
+    // `tapped` and `since` belong to the waypoint: whether its tap was made, and when
+    // its hold began.
+    bool HoldForDevices(const AutoplayWaypoint& waypoint, bool& tapped, double since);
+    bool PushersAtRest() const;
+    void TapWorldPoint(glm::vec3 point);
     glm::vec2 PressPoint() const;
     void Press();
     void DragToward(glm::vec2 direction);

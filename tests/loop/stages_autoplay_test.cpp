@@ -39,6 +39,9 @@ namespace {
 using ::testing::HasSubstr;
 
 constexpr int kStageCount = 12;
+// The stages of floor traps, pushers and swinging doors.
+constexpr int kFirstTrapStage = 25;
+constexpr int kLastTrapStage = 30;
 constexpr float kFrame = 1.0f / 60.0f;
 
 AutoplayRoute StageRoute(int stageId) {
@@ -126,26 +129,29 @@ TEST_F(StagesAutoplayTest, TheStoredSkinsTrailAloneFollowsTheLeader) {
     EXPECT_GT(glm::distance(trail->Points().front(), trail->Points().back()), 1.0f);
 }
 
-TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
-    for (int id = 1; id <= kStageCount; ++id) {
-        SCOPED_TRACE("stage " + std::to_string(id));
-        const LoadResult loaded = Resources::Load(StageTemplatePath(id));
-        ASSERT_TRUE(loaded) << loaded.ErrorText();
-        EXPECT_TRUE(loaded->RootHasComponent("StageManager"));
-        const AutoplayRoute route = StageRoute(id);
-        EXPECT_FALSE(route.points.empty());
-        EXPECT_FALSE(route.title.empty());
-        // Cages bring the herd to between 4 and 15 by the goal.
-        EXPECT_GE(route.animals, 4);
-        EXPECT_LE(route.animals, 15);
-    }
+void ExpectRouteHoldsToThePlan(int id) {
+    SCOPED_TRACE("stage " + std::to_string(id));
+    const LoadResult loaded = Resources::Load(StageTemplatePath(id));
+    ASSERT_TRUE(loaded) << loaded.ErrorText();
+    EXPECT_TRUE(loaded->RootHasComponent("StageManager"));
+    const AutoplayRoute route = StageRoute(id);
+    EXPECT_FALSE(route.points.empty());
+    EXPECT_FALSE(route.title.empty());
+    // Cages bring the herd to between 4 and 15 by the goal.
+    EXPECT_GE(route.animals, 4);
+    EXPECT_LE(route.animals, 15);
 }
 
-TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromises) {
-    const std::vector<AutoplayResult> results = Play(1, kStageCount);
-    ASSERT_EQ(results.size(), static_cast<size_t>(kStageCount));
-    for (int level = 1; level <= kStageCount; ++level) {
-        const AutoplayResult& r = results[static_cast<size_t>(level - 1)];
+TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
+    for (int id = 1; id <= kStageCount; ++id) ExpectRouteHoldsToThePlan(id);
+    for (int id = kFirstTrapStage; id <= kLastTrapStage; ++id) ExpectRouteHoldsToThePlan(id);
+}
+
+// Levels first..last, each playing the stage of its own number.
+void ExpectClearedAsPromised(const std::vector<AutoplayResult>& results, int first, int last) {
+    ASSERT_EQ(results.size(), static_cast<size_t>(last - first + 1));
+    for (int level = first; level <= last; ++level) {
+        const AutoplayResult& r = results[static_cast<size_t>(level - first)];
         SCOPED_TRACE(r.Line());
         EXPECT_EQ(r.level, level);
         EXPECT_EQ(r.stageId, level);
@@ -160,7 +166,15 @@ TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePro
         EXPECT_LE(r.seconds, 60.0);
     }
     // The last clear is stored like the others: the next run starts after it.
-    EXPECT_EQ(ClearedLevel::Value(), kStageCount);
+    EXPECT_EQ(ClearedLevel::Value(), last);
+}
+
+TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromises) {
+    ExpectClearedAsPromised(Play(1, kStageCount), 1, kStageCount);
+}
+
+TEST_F(StagesAutoplayTest, TheAutopilotClearsTheTrapStagesTimingPushersAndTappingCrates) {
+    ExpectClearedAsPromised(Play(kFirstTrapStage, kLastTrapStage), kFirstTrapStage, kLastTrapStage);
 }
 
 struct ListRun {
@@ -278,6 +292,40 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterLosesAnimals) {
     }
 }
 
+// The trap stages' own routes without what they do about a device: each falls short.
+const CarelessRoute kCarelessDeviceRoutes[] = {
+    {26, "waits in the bar's lane instead of short of it",
+     [](AutoplayRoute route) {
+         AutoplayWaypoint& lane = route.points.at(1);
+         lane.position.y = 10.5f;
+         lane.untilPushersRest = false;
+         lane.wait = 8.0f;
+         return route;
+     }},
+    {28, "never taps the crate out of the way",
+     [](AutoplayRoute route) {
+         for (AutoplayWaypoint& w : route.points) w.tap.reset();
+         return route;
+     }},
+    {29, "walks on while the trapdoors stand open",
+     [](AutoplayRoute route) {
+         for (AutoplayWaypoint& w : route.points) w.wait = 0.0f;
+         return route;
+     }},
+};
+
+TEST_F(StagesAutoplayTest, ARouteThatIgnoresADeviceFallsShortOfItsPromise) {
+    for (const CarelessRoute& careless : kCarelessDeviceRoutes) {
+        SCOPED_TRACE(std::string("stage ") + std::to_string(careless.stageId) + ": " + careless.mistake);
+        AutopilotSettings settings;
+        settings.maxStageSeconds = 70.0f;
+        settings.routeOverrides[careless.stageId] = careless.change(StageRoute(careless.stageId));
+        const std::vector<AutoplayResult> results = Play(careless.stageId, careless.stageId, settings);
+        ASSERT_FALSE(results.empty());
+        EXPECT_FALSE(results[0].KeptPromise()) << results[0].Line();
+    }
+}
+
 TEST_F(StagesAutoplayTest, AStuckHerdTimesOutAndTheRunGoesOnToTheNextLevel) {
     AutopilotSettings settings;
     settings.maxStageSeconds = 8.0f;
@@ -329,12 +377,19 @@ TEST(AutoplayResultTest, LinesSayHowTheLevelEnded) {
 TEST(AutoplayRouteTest, ReadsWaypointsWaitsAndThePromise) {
     std::string error;
     const std::optional<AutoplayRoute> route = ParseAutoplayRoute(
-        R"({"route": [{"x": 0, "z": 5}, {"x": 2, "z": 9, "wait": 1.5}], "animals": 4, "title": "First steps"})", error);
+        R"({"route": [{"x": 0, "z": 5}, {"x": 2, "z": 9, "wait": 1.5},
+                      {"x": 2, "z": 11, "tap": {"x": 0, "y": 0.4, "z": 12}, "until": "pushers"}],
+            "animals": 4, "title": "First steps"})",
+        error);
     ASSERT_TRUE(route) << error;
-    ASSERT_EQ(route->points.size(), 2u);
+    ASSERT_EQ(route->points.size(), 3u);
     EXPECT_EQ(route->points[1].position, glm::vec2(2.0f, 9.0f));
     EXPECT_FLOAT_EQ(route->points[0].wait, 0.0f);
     EXPECT_FLOAT_EQ(route->points[1].wait, 1.5f);
+    EXPECT_FALSE(route->points[1].tap);
+    EXPECT_FALSE(route->points[1].untilPushersRest);
+    EXPECT_EQ(route->points[2].tap, glm::vec3(0.0f, 0.4f, 12.0f));
+    EXPECT_TRUE(route->points[2].untilPushersRest);
     EXPECT_EQ(route->animals, 4);
     EXPECT_EQ(route->title, "First steps");
 }
@@ -357,6 +412,12 @@ TEST(AutoplayRouteTest, NamesWhatIsWrongWithABadRoute) {
         {R"({"route": [{"x": 1, "z": 2}, {"x": "left", "z": 2}], "animals": 4})",
          "meta/route/1/x: expected a number, got \"left\""},
         {R"({"route": [{"x": 1, "z": 2, "wait": -1}], "animals": 4})", "meta/route/0/wait: must not be negative"},
+        {R"({"route": [{"x": 1, "z": 2, "tap": [0, 0, 1]}], "animals": 4})",
+         "meta/route/0/tap: expected an object with x, y and z"},
+        {R"({"route": [{"x": 1, "z": 2, "tap": {"x": 0, "z": 1}}], "animals": 4})",
+         "meta/route/0/tap: \"y\" is missing"},
+        {R"({"route": [{"x": 1, "z": 2, "until": "doors"}], "animals": 4})",
+         "meta/route/0/until: expected \"pushers\", got \"doors\""},
         {R"({"route": [{"x": 1, "z": 2}]})", "meta/animals: expected the number of animals the route brings"},
         {R"({"route": [{"x": 1, "z": 2}], "animals": 0})",
          "meta/animals: expected the number of animals the route brings"},

@@ -81,6 +81,9 @@ struct TypeDesc {
 struct FieldInfo {
     std::string name;
     const TypeDesc* type;
+    // A reference that must name something, or a list that must hold at least one entry
+    // and no null: a template that leaves it out is refused.
+    bool required = false;
 };
 
 struct RecordInfo {
@@ -402,6 +405,11 @@ class Fields {
 public:
     template <class F, class C>
     requires std::is_base_of_v<C, T> Fields& Field(std::string name, F C::*member);
+    // Marks the field registered last as required (see FieldInfo).
+    Fields& Required() {
+        if (!info_->fields.empty()) info_->fields.back().required = true;
+        return *this;
+    }
 
 private:
     friend class ComponentRegistry;

@@ -1,5 +1,6 @@
 #include "platform/core/template_reader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -94,6 +95,7 @@ private:
     void ReadComponent(const Json& j);
     void RegisterId(const Json& j, bool component, size_t index);
     void ReadFields(const PendingFields& pending);
+    void CheckRequiredFields();
     void CheckRootRules();
 
     bool ReadValue(const Json& j, const TypeDesc& type, FieldValue& out);
@@ -119,6 +121,7 @@ private:
     std::vector<Template::ComponentNode> components_;
     std::vector<std::vector<std::pair<size_t, FieldValue>>> values_;  // per component
     std::vector<PendingFields> pending_;
+    std::vector<std::string> componentPaths_;  // per component
     std::map<std::string, Id, std::less<>> ids_;
     std::map<std::pair<const TypeDesc*, const ComponentInfo*>, bool> accepts_;  // the check throws; ask once
     std::string meta_;
@@ -143,6 +146,7 @@ std::shared_ptr<const Template> Reader::Run(std::string_view text) {
     }
     ReadDocument(doc);
     for (const PendingFields& p : pending_) ReadFields(p);
+    if (errorCount_ == 0) CheckRequiredFields();
     if (errorCount_ == 0) CheckRootRules();
     if (errorCount_ > 0) return nullptr;
 
@@ -292,6 +296,7 @@ void Reader::ReadComponent(const Json& j) {
     components_.emplace_back();
     values_.emplace_back();
     components_[index].info = info;
+    componentPaths_.push_back(path_);
     for (const auto& [key, value] : j.items()) {
         Scope s(*this, key);
         if (key == "type" || key == "comment") continue;
@@ -338,6 +343,34 @@ void Reader::ReadFields(const PendingFields& pending) {
         FieldValue v;
         if (ReadValue(value, *info.fields.fields[field].type, v)) {
             values_[pending.component].emplace_back(static_cast<size_t>(field), std::move(v));
+        }
+    }
+    path_.clear();
+}
+
+void Reader::CheckRequiredFields() {
+    for (size_t k = 0; k < components_.size(); ++k) {
+        const ComponentInfo* info = components_[k].info;
+        if (!info) continue;
+        for (size_t f = 0; f < info->fields.fields.size(); ++f) {
+            const FieldInfo& field = info->fields.fields[f];
+            if (!field.required) continue;
+            const auto set =
+                std::find_if(values_[k].begin(), values_[k].end(), [f](const auto& entry) { return entry.first == f; });
+            path_ = componentPaths_[k] + "/fields/" + EscapeJsonPointer(field.name);
+            if (set == values_[k].end()) {
+                Error(info->name + " needs its field " + field.name + " (" + field.type->name + ")");
+                continue;
+            }
+            const FieldValue& v = set->second;
+            if (field.type->kind == FieldKind::List) {
+                const bool hasNull = std::any_of(v.items.begin(), v.items.end(),
+                                                 [](const FieldValue& item) { return item.integer < 0; });
+                if (v.items.empty()) Error(info->name + " needs at least one entry in " + field.name);
+                else if (hasNull) Error(info->name + " needs every entry of " + field.name + " to name something");
+            } else if (v.integer < 0) {
+                Error(info->name + " needs its field " + field.name + " to name something, got null");
+            }
         }
     }
     path_.clear();
