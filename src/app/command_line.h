@@ -26,6 +26,7 @@ struct ScriptedScreenshot {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool headless = false;
     long frames = -1;          // -1: until quit
     std::string dataDir;       // settings store and log; empty: the default directory
@@ -60,5 +61,10 @@ struct CommandLine {
 // Parses argv; on a bad flag returns nothing and sets `error` to a line for the user.
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
 const char* HelpText();
+// Where templates and art are read from without --resources: the installed data folder
+// beside the executable's bin/, else the checkout's data/ the program was built from.
+std::string DefaultResourceRoot();
+// "herd 1.2.0 (commit abc1234)": the version and the commit the program was built from.
+std::string VersionText();
 
 }  // namespace herd
