@@ -34,9 +34,10 @@ animals past hunters, traps and locked doors to a treasure chest, then spend the
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
-# The libraries come from what the program and its modules link; the fonts and the software
-# GL driver are read at run time, so no link names them.
+# The libraries come from what the program and its modules link; the fonts, the GLX library
+# SDL opens for the window's context and the software GL driver are read at run time, so no
+# link names them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core, libgl1")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-comfortaa, libgl1-mesa-dri")
 include(CPack)
