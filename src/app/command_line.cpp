@@ -75,6 +75,8 @@ const char* HelpText() {
            "                          through it (GameScene: ClearResultPanel, FailurePanel)\n"
            "  --click FRAME:X,Y       press and release at window pixel X,Y (from the top\n"
            "                          left) before frame FRAME; may be given again\n"
+           "  --key A-B:NAME          hold the key NAME (right, w, space...) from frame A to\n"
+           "                          frame B; escape presses back at frame A; may be given again\n"
            "  --network up|down|system  the network as the game sees it (default $HERD_NETWORK,\n"
            "                          else system: an interface other than loopback is up)\n"
            "  --version               show the version and the commit it was built from\n"
@@ -231,6 +233,21 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             cl.clicks.push_back({frame, static_cast<int>(x), static_cast<int>(y)});
+        } else if (arg == "--key") {
+            if (!(v = value(i, "--key"))) return std::nullopt;
+            const std::string_view text(v);
+            const auto colon = text.find(':');
+            long from = -1, to = -1;
+            const std::string_view name = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+            if (colon == std::string_view::npos || !ParsePair(text.substr(0, colon), '-', from, to) || from < 0 ||
+                to <= from || name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != name.npos) {
+                error = std::string(
+                            "herd: --key wants A-B:NAME with frames 0 <= A < B and a lower-case key name, "
+                            "not '") +
+                        v + "'";
+                return std::nullopt;
+            }
+            cl.keys.push_back({from, to, std::string(name)});
         } else if (arg == "--network") {
             if (!(v = value(i, "--network")) || !network(v, "--network")) return std::nullopt;
         } else if (arg == "--scene") {

@@ -18,6 +18,14 @@ struct ScriptedClick {
     int y = 0;
 };
 
+// A key held from frame `from` up to frame `to` (before each); "escape" is the back press at
+// `from`.
+struct ScriptedKey {
+    long from = 0;
+    long to = 0;
+    std::string name;
+};
+
 // A PNG of the frame that --frames FRAME would end on, written to path.
 struct ScriptedScreenshot {
     long frame = 0;
@@ -55,6 +63,7 @@ struct CommandLine {
     AdNetworkSettings ads;  // --ads, else HERD_ADS
     std::string preview;    // --preview: the panel shown over the first scene; empty: none
     std::vector<ScriptedClick> clicks;
+    std::vector<ScriptedKey> keys;
     NetworkMode network = NetworkMode::System;  // --network, else HERD_NETWORK
 };
 

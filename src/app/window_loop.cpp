@@ -116,8 +116,6 @@ int RunWindowed(const CommandLine& cl, World& world) {
         const bool loading = world.ActiveSceneName() == kFirstScene;
         script.BeforeFrame(frame, world);
         world.Frame(scripted ? kScriptedFrame : dt);
-        // Escape that no screen answers leaves the game.
-        if (world.GetInput().BackUnanswered()) world.Quit();
         if (shot) written[*shot] = renderer->ScreenshotWritten();
         if (!interactive && !loading) {
             interactive = true;

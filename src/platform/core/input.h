@@ -71,7 +71,7 @@ public:
 
     // Escape on the desktop, the back button on a phone. A press reaches the frame after it;
     // the screen that answers it takes it (true once per press). A press nobody took is still
-    // unanswered after the frame, until the next one begins: the window then quits.
+    // unanswered after the frame, until the next one begins; the world quits on it.
     void PressBack() { backPending_ = true; }
     bool TakeBack() { return std::exchange(backThisFrame_, false); }
     bool BackUnanswered() const { return backThisFrame_; }

@@ -1,4 +1,4 @@
-// The back press: who answers it, and how long an unanswered one stays visible.
+// The back press: who answers it, and the quit when nobody does.
 #include <gmock/gmock.h>
 
 #include "platform/core/component_registry.h"
@@ -20,14 +20,26 @@ HERD_COMPONENT(BackTaker) {}
 
 class BackTest : public testing::WorldTest {};
 
-TEST_F(BackTest, APressNobodyTakesIsUnansweredAfterItsFrameAndGoneAfterTheNext) {
+TEST_F(BackTest, APressNobodyTakesQuitsAtTheEndOfItsFrame) {
     Input& input = world_.GetInput();
     input.PressBack();
-    EXPECT_FALSE(input.BackUnanswered());  // not yet: it reaches the next frame
     RunFrames(1);
     EXPECT_TRUE(input.BackUnanswered());
-    RunFrames(1);
+    EXPECT_TRUE(world_.QuitRequested());
+}
+
+TEST_F(BackTest, APressReachesTheFrameAfterItAndOnlyThatOne) {
+    auto& taker = Make("Taker").AddComponent<BackTaker>();
+    Input& input = world_.GetInput();
+    input.PressBack();
     EXPECT_FALSE(input.BackUnanswered());
+    EXPECT_EQ(taker.taken, 0);
+    RunFrames(1);
+    EXPECT_EQ(taker.taken, 1);
+    taker.GetGameObject().SetActive(false);  // nobody listens now, and nothing is pressed
+    RunFrames(2);
+    EXPECT_FALSE(input.BackUnanswered());
+    EXPECT_FALSE(world_.QuitRequested());
 }
 
 TEST_F(BackTest, ATakenPressIsAnsweredAndTakenOnce) {
@@ -41,6 +53,7 @@ TEST_F(BackTest, ATakenPressIsAnsweredAndTakenOnce) {
     EXPECT_EQ(taker.taken + second.taken, 1);
     RunFrames(3);
     EXPECT_EQ(taker.taken + second.taken, 1);
+    EXPECT_FALSE(world_.QuitRequested());
 }
 
 }  // namespace
