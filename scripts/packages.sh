@@ -6,6 +6,7 @@ HERD_PACKAGES=(
     libsqlite3-dev nlohmann-json3-dev libcpp-httplib-dev libstb-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth fonts-comfortaa fonts-dejavu-core
+    dpkg-dev  # dpkg-shlibdeps: the Debian package's dependencies from what it links
 )
 
 # Installs what is missing when run as root; otherwise says what to run and stops.

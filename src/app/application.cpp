@@ -20,10 +20,6 @@
 #include "platform/services/reachability.h"
 #include "platform/services/simulated_ad_network.h"
 
-#ifndef HERD_DATA_DEFAULT
-#define HERD_DATA_DEFAULT "data"
-#endif
-
 namespace herd {
 
 namespace {
@@ -78,7 +74,9 @@ int RunApplication(const CommandLine& cl) {
     SettingsStore::SetCurrent(store.get());
     if (cl.seed) Random::Seed(*cl.seed);
     // Templates, and the art under <root>/art, are read from here.
-    Resources::SetRoot(cl.resourceRoot.empty() ? std::string(HERD_DATA_DEFAULT) : cl.resourceRoot);
+    const std::string resourceRoot = cl.resourceRoot.empty() ? DefaultResourceRoot() : cl.resourceRoot;
+    Resources::SetRoot(resourceRoot);
+    Log::Info("resources: " + resourceRoot + (cl.resourceRoot.empty() ? "" : " (--resources)"));
 
     World world;
     RemoteConfigDataStore::SetClient(

@@ -4,11 +4,18 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 
+#include "app/build_info.h"
+#include "platform/core/install_layout.h"
 #include "platform/render/render_scale.h"
 #include "platform/services/event_uploader.h"
+
+#ifndef HERD_DATA_DEFAULT
+#define HERD_DATA_DEFAULT "data"
+#endif
 
 namespace herd {
 
@@ -59,7 +66,8 @@ const char* HelpText() {
            "  --analytics URL         analytics collector, http://host[:port][/path]\n"
            "                          (default $HERD_ANALYTICS; none: events go to\n"
            "                          analytics.jsonl beside the settings store)\n"
-           "  --resources DIR         the folder with stage templates and art\n"
+           "  --resources DIR         the folder with stage templates and art (default: the\n"
+           "                          installed share/herd beside bin/, else the checkout's data)\n"
            "  --seed N                seed the game's random numbers\n"
            "  --ads SETTINGS          the simulated ad network: off, or fill=0.9,load=0.5,\n"
            "                          display-fail=0.05,length=5,seed=N (default $HERD_ADS)\n"
@@ -67,10 +75,20 @@ const char* HelpText() {
            "                          through it (GameScene: ClearResultPanel, FailurePanel)\n"
            "  --click FRAME:X,Y       press and release at window pixel X,Y (from the top\n"
            "                          left) before frame FRAME; may be given again\n"
+           "  --key A-B:NAME          hold the key NAME (right, w, space...) from frame A to\n"
+           "                          frame B; escape presses back at frame A; may be given again\n"
            "  --network up|down|system  the network as the game sees it (default $HERD_NETWORK,\n"
            "                          else system: an interface other than loopback is up)\n"
+           "  --version               show the version and the commit it was built from\n"
            "  --help                  show this text\n";
 }
+
+std::string DefaultResourceRoot() {
+    const std::filesystem::path installed = InstalledDataDirectory();
+    return installed.empty() ? std::string(HERD_DATA_DEFAULT) : installed.string();
+}
+
+std::string VersionText() { return std::string("herd ") + kBuildVersion + " (commit " + kBuildCommit + ")"; }
 
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error) {
     CommandLine cl;
@@ -106,6 +124,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
         const char* v = nullptr;
         if (arg == "--help" || arg == "-h") {
             cl.help = true;
+        } else if (arg == "--version") {
+            cl.version = true;
         } else if (arg == "--headless") {
             cl.headless = true;
         } else if (arg == "--fullscreen") {
@@ -213,6 +233,21 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             cl.clicks.push_back({frame, static_cast<int>(x), static_cast<int>(y)});
+        } else if (arg == "--key") {
+            if (!(v = value(i, "--key"))) return std::nullopt;
+            const std::string_view text(v);
+            const auto colon = text.find(':');
+            long from = -1, to = -1;
+            const std::string_view name = colon == std::string_view::npos ? "" : text.substr(colon + 1);
+            if (colon == std::string_view::npos || !ParsePair(text.substr(0, colon), '-', from, to) || from < 0 ||
+                to <= from || name.empty() || name.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != name.npos) {
+                error = std::string(
+                            "herd: --key wants A-B:NAME with frames 0 <= A < B and a lower-case key name, "
+                            "not '") +
+                        v + "'";
+                return std::nullopt;
+            }
+            cl.keys.push_back({from, to, std::string(name)});
         } else if (arg == "--network") {
             if (!(v = value(i, "--network")) || !network(v, "--network")) return std::nullopt;
         } else if (arg == "--scene") {

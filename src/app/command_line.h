@@ -18,6 +18,14 @@ struct ScriptedClick {
     int y = 0;
 };
 
+// A key held from frame `from` up to frame `to` (before each); "escape" is the back press at
+// `from`.
+struct ScriptedKey {
+    long from = 0;
+    long to = 0;
+    std::string name;
+};
+
 // A PNG of the frame that --frames FRAME would end on, written to path.
 struct ScriptedScreenshot {
     long frame = 0;
@@ -26,6 +34,7 @@ struct ScriptedScreenshot {
 
 struct CommandLine {
     bool help = false;
+    bool version = false;
     bool headless = false;
     long frames = -1;          // -1: until quit
     std::string dataDir;       // settings store and log; empty: the default directory
@@ -54,11 +63,17 @@ struct CommandLine {
     AdNetworkSettings ads;  // --ads, else HERD_ADS
     std::string preview;    // --preview: the panel shown over the first scene; empty: none
     std::vector<ScriptedClick> clicks;
+    std::vector<ScriptedKey> keys;
     NetworkMode network = NetworkMode::System;  // --network, else HERD_NETWORK
 };
 
 // Parses argv; on a bad flag returns nothing and sets `error` to a line for the user.
 std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& error);
 const char* HelpText();
+// Where templates and art are read from without --resources: the installed data folder
+// beside the executable's bin/, else the checkout's data/ the program was built from.
+std::string DefaultResourceRoot();
+// "herd 1.2.0 (commit abc1234)": the version and the commit the program was built from.
+std::string VersionText();
 
 }  // namespace herd

@@ -30,6 +30,13 @@ void FrameScript::BeforeFrame(long frame, World& world) {
         world.GetInput().InjectDown(ScreenPoint(world, click));
         releases_.push_back(click);
     }
+    for (const ScriptedKey& key : keys_) {
+        if (key.name == "escape") {
+            if (frame == key.from) world.GetInput().PressBack();
+        } else if (frame == key.from || frame == key.to) {
+            world.GetInput().SetKey(key.name, frame == key.from);
+        }
+    }
     if (frame == kPreviewFrame && !preview_.empty()) ShowPreview(world);
 }
 

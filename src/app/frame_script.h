@@ -1,7 +1,7 @@
 #pragma once
 // What the command line asks a run to do at given frames: show a panel by name once the
-// first scene has started (--preview), press and release at window pixels (--click).
-// Headless and in the window alike, so a test can click through a panel.
+// first scene has started (--preview), press and release at window pixels (--click), hold
+// keys (--key). Headless and in the window alike, so a test can click through a panel.
 #include <string>
 #include <vector>
 
@@ -13,7 +13,7 @@ class World;
 
 class FrameScript {
 public:
-    explicit FrameScript(const CommandLine& cl) : preview_(cl.preview), clicks_(cl.clicks) {}
+    explicit FrameScript(const CommandLine& cl) : preview_(cl.preview), clicks_(cl.clicks), keys_(cl.keys) {}
     // Call before world.Frame for frame `frame` (from 0).
     void BeforeFrame(long frame, World& world);
 
@@ -24,6 +24,7 @@ private:
     std::vector<ScriptedClick> clicks_;
     // A click is a press on one frame and the release on the next.
     std::vector<ScriptedClick> releases_;
+    std::vector<ScriptedKey> keys_;
 };
 
 }  // namespace herd

@@ -18,5 +18,9 @@ int main(int argc, char** argv) {
         std::fputs(herd::HelpText(), stdout);
         return 0;
     }
+    if (cl->version) {
+        std::printf("%s\n", herd::VersionText().c_str());
+        return 0;
+    }
     return herd::RunApplication(*cl);
 }

@@ -1,4 +1,5 @@
 #include "app/validate_command.h"
+#include "app/command_line.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -9,10 +10,6 @@
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/resources.h"
-
-#ifndef HERD_DATA_DEFAULT
-#define HERD_DATA_DEFAULT "data"
-#endif
 
 namespace herd {
 
@@ -48,7 +45,7 @@ void PrintTypes() {
 }  // namespace
 
 int RunValidateCommand(int argc, char** argv) {
-    std::string root = HERD_DATA_DEFAULT;
+    std::string root = DefaultResourceRoot();
     std::vector<std::string> files;
     bool types = false;
     for (int i = 0; i < argc; ++i) {

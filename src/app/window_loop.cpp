@@ -42,7 +42,16 @@ void Deliver(const WindowEvent& e, World& world) {
     switch (e.type) {
         case WindowEventType::Pointer: input.Inject(e.pointer); break;
         case WindowEventType::Resized: input.SetScreenSize(e.size.x, e.size.y); break;
-        case WindowEventType::Pause: world.SetApplicationPaused(true); break;
+        case WindowEventType::Key: input.SetKey(e.key, e.held); break;
+        case WindowEventType::Stick:
+            input.SetAxis("Horizontal", e.stick.x);
+            input.SetAxis("Vertical", e.stick.y);
+            break;
+        case WindowEventType::Back: input.PressBack(); break;
+        case WindowEventType::Pause:
+            input.ReleaseKeys();
+            world.SetApplicationPaused(true);
+            break;
         case WindowEventType::Resume: world.SetApplicationPaused(false); break;
         case WindowEventType::Quit: world.Quit(); break;
     }

@@ -3,7 +3,10 @@
 #include "foundation/haptic_active_manager.h"
 #include "foundation/sound_active_manager.h"
 #include "foundation/stored_values.h"
+#include "platform/core/game_object.h"
+#include "platform/core/input.h"
 #include "platform/core/log.h"
+#include "platform/core/world.h"
 #include "platform/ui/button.h"
 #include "ui/settings_panel.h"
 #include "ui/toggle_mobile_ui.h"
@@ -61,6 +64,13 @@ void SettingsManager::Start() {
         close->OnClick += [shown] {
             if (SettingsPanel* p = shown.Get()) p->Hide();
         };
+}
+
+void SettingsManager::Update() {
+    SettingsPanel* panel = _settingsPanel.Get();
+    if (!panel || !GetWorld().GetInput().TakeBack()) return;
+    if (panel->GetGameObject().ActiveSelf()) panel->Hide();
+    else panel->Show();
 }
 
 }  // namespace herd

@@ -3,7 +3,8 @@
 // the sound switch mutes the game (SoundActiveManager), the vibration switch silences the
 // haptic feedback (HapticActiveManager). Both are told at start and on every flip. It also
 // opens and closes the panel from the scene's buttons, so it sits on an object that is
-// active while the panel is hidden.
+// active while the panel is hidden. Back (Escape) opens the panel during a stage and closes
+// it again, instead of leaving the game.
 #include "platform/core/component.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/handle.h"
@@ -16,6 +17,7 @@ class SettingsPanel;
 class SettingsManager : public Component {
 public:
     void Start() override;
+    void Update();
 
 private:
     HERD_FIELD_ACCESS(SettingsManager);

@@ -139,6 +139,93 @@ TEST_F(HerdTest, UnknownSensitiveTypeSteersByColumnZeroAndWarnsOnce) {
     EXPECT_TRUE(log_.Contains("SensitiveType 5 has no sensitivity column; using column 0"));
 }
 
+// Keys and a stick, as the window reports them to the input, against the drag they stand for.
+struct HeldSteeringCase {
+    const char* name;
+    std::vector<const char*> keys;
+    glm::vec2 stick;
+    glm::vec2 drag;  // from the touch, in pixels
+    int sensitiveType = 0;
+};
+
+TEST_F(HerdTest, HeldKeysAndTheStickSteerAsTheDragOfTheSameLength) {
+    const float diagonal = 100.0f / std::sqrt(2.0f);
+    const std::vector<HeldSteeringCase> cases = {
+        {"right arrow", {"right"}, {0, 0}, {100, 0}},
+        {"left arrow", {"left"}, {0, 0}, {-100, 0}},
+        {"up arrow", {"up"}, {0, 0}, {0, 100}},
+        {"down arrow", {"down"}, {0, 0}, {0, -100}},
+        {"D", {"d"}, {0, 0}, {100, 0}},
+        {"A", {"a"}, {0, 0}, {-100, 0}},
+        {"W", {"w"}, {0, 0}, {0, 100}},
+        {"S", {"s"}, {0, 0}, {0, -100}},
+        {"up and right: a diagonal no faster", {"up", "right"}, {0, 0}, {diagonal, diagonal}},
+        {"W and left arrow", {"w", "left"}, {0, 0}, {-diagonal, diagonal}},
+        {"right arrow and D count once", {"right", "d"}, {0, 0}, {100, 0}},
+        {"stick pushed right", {}, {1, 0}, {100, 0}},
+        {"stick part way", {}, {0.3f, -0.4f}, {30, -40}},
+        {"stick in a corner: no faster", {}, {1, 1}, {diagonal, diagonal}},
+        {"keys before the stick", {"right"}, {-1, 0}, {100, 0}},
+        {"right arrow, threefold sensitivity", {"right"}, {0, 0}, {100, 0}, 1},
+        {"right arrow, half sensitivity", {"right"}, {0, 0}, {100, 0}, 2},
+    };
+    MakeHerd(1);
+    RunFrames(1);
+    Input& input = world_.GetInput();
+    for (const HeldSteeringCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSensitiveType(c.sensitiveType);
+        Down({200, 300});
+        Move(glm::vec2(200, 300) + c.drag);
+        const glm::vec3 dragged = Velocity(0);
+        Up(glm::vec2(200, 300) + c.drag);
+        ASSERT_NE(dragged, glm::vec3(0.0f));
+
+        for (const char* key : c.keys) input.SetKey(key, true);
+        input.SetAxis("Horizontal", c.stick.x);
+        input.SetAxis("Vertical", c.stick.y);
+        RunFrames(1);
+        ExpectNear(Velocity(0), dragged);
+        EXPECT_TRUE(herd_->isTouching);
+        RunFrames(20);  // held: the herd keeps running
+        ExpectNear(Velocity(0), dragged);
+
+        // Let go: as a finger lifted.
+        for (const char* key : c.keys) input.SetKey(key, false);
+        input.SetAxis("Horizontal", 0.0f);
+        input.SetAxis("Vertical", 0.0f);
+        RunFrames(1);
+        ExpectNear(Velocity(0), glm::vec3(0.0f));
+        EXPECT_FALSE(herd_->isTouching);
+    }
+}
+
+TEST_F(HerdTest, OpposingKeysHeldTogetherDoNotSteer) {
+    MakeHerd(1);
+    RunFrames(1);
+    world_.GetInput().SetKey("left", true);
+    world_.GetInput().SetKey("d", true);
+    RunFrames(5);
+    ExpectNear(Velocity(0), glm::vec3(0.0f));
+    EXPECT_FALSE(herd_->isTouching);
+}
+
+TEST_F(HerdTest, APointerPressedWhileAKeySteersTakesOverTheHerd) {
+    MakeHerd(1);
+    RunFrames(1);
+    world_.GetInput().SetKey("right", true);
+    RunFrames(1);
+    ExpectNear(Velocity(0), {0.8f, 0.0f, 0.0f});
+    // The press arrives through the input, as the window's would.
+    world_.GetInput().InjectDown({100, 100});
+    RunFrames(1);
+    Down({100, 100});
+    Move({100, 150});
+    RunFrames(3);
+    ExpectNear(Velocity(0), {0.0f, 0.0f, 0.4f});
+    EXPECT_TRUE(herd_->isTouching);
+}
+
 TEST_F(HerdTest, LockedHerdIgnoresTheFingerAndHidesTheMarker) {
     MakeHerd(1);
     RunFrames(1);

@@ -83,5 +83,27 @@ TEST_F(DragHandlerTest, HoveringInAndOutOnlyEntersAndExits) {
     EXPECT_THAT(events, ElementsAre("enter 100,100,0", "exit 100,900,0"));
 }
 
+TEST_F(DragHandlerTest, AHeldKeyIsAFingerHeldOutFromTheMiddleOfTheScreen) {
+    world_.GetInput().SetKey("right", true);
+    RunFrames(2);
+    world_.GetInput().SetKey("right", false);
+    world_.GetInput().SetKey("s", true);  // a new direction: the same finger moves
+    RunFrames(1);
+    world_.GetInput().SetKey("s", false);
+    RunFrames(2);
+    EXPECT_THAT(events,
+                ElementsAre("start 360,640,0", "move 460,640,0", "move 460,640,0", "move 360,540,0", "end 360,540,0"));
+}
+
+TEST_F(DragHandlerTest, APointerPressedWhileAKeyIsHeldTakesOverAndTheKeyStartsAgainAfterIt) {
+    world_.GetInput().SetKey("left", true);
+    RunFrames(1);
+    Down({100, 100});
+    Move({120, 100});
+    Up({120, 100});  // the key steers again in the frame of the release
+    EXPECT_THAT(events, ElementsAre("start 360,640,0", "move 260,640,0", "enter 100,100,0", "start 100,100,0",
+                                    "move 120,100,0", "end 120,100,0", "start 360,640,0", "move 260,640,0"));
+}
+
 }  // namespace
 }  // namespace herd

@@ -250,5 +250,22 @@ TEST_F(SettingsPanelTest, TheGiftIsStoredBeforeTheBadgeGoesAndNotPaidAgainAfterA
     SettingsStore::SetCurrent(store_.get());
 }
 
+TEST_F(SettingsPanelTest, BackOpensThePanelAndClosesItAgainInsteadOfLeaving) {
+    Build();
+    Input& input = world_.GetInput();
+    ASSERT_FALSE(Find("panel").ActiveSelf());
+    for (bool shown : {true, false, true}) {
+        input.PressBack();
+        RunFrames(1);
+        EXPECT_EQ(Find("panel").ActiveSelf(), shown);
+        EXPECT_FALSE(input.BackUnanswered());
+    }
+    // Closed by its button, the next back opens it again.
+    Click("close");
+    input.PressBack();
+    RunFrames(1);
+    EXPECT_TRUE(Find("panel").ActiveSelf());
+}
+
 }  // namespace
 }  // namespace herd

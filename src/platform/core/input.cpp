@@ -16,7 +16,18 @@ void Input::SetAxis(std::string_view name, float value) {
     if (name == "Vertical") axes_[1] = value;
 }
 
+glm::vec2 Input::Steering() const {
+    const auto held = [this](const char* arrow, const char* letter) { return GetKey(arrow) || GetKey(letter); };
+    const glm::vec2 keys(static_cast<float>(held("right", "d")) - static_cast<float>(held("left", "a")),
+                         static_cast<float>(held("up", "w")) - static_cast<float>(held("down", "s")));
+    if (keys != glm::vec2(0.0f)) return glm::normalize(keys);
+    const glm::vec2 stick(axes_[0], axes_[1]);
+    const float length = glm::length(stick);
+    return length > 1.0f ? stick / length : stick;
+}
+
 void Input::BeginFrame() {
+    backThisFrame_ = std::exchange(backPending_, false);
     // Handlers may inject more events (tests do); those wait for the next frame.
     processing_.clear();
     processing_.swap(events_);

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -60,6 +61,20 @@ public:
         if (held && it == heldKeys_.end()) heldKeys_.emplace_back(key);
         if (!held && it != heldKeys_.end()) heldKeys_.erase(it);
     }
+    // A window that loses the focus never hears the releases of the keys held then.
+    void ReleaseKeys() { heldKeys_.clear(); }
+
+    // Steering by keys or a stick, as a direction on the screen (x right, y up) at most 1 long:
+    // the arrows and W, A, S, D held give a unit vector (a diagonal too, no faster); with none
+    // held, the axes "Horizontal" and "Vertical" (a gamepad's left stick).
+    glm::vec2 Steering() const;
+
+    // Escape on the desktop, the back button on a phone. A press reaches the frame after it;
+    // the screen that answers it takes it (true once per press). A press nobody took is still
+    // unanswered after the frame, until the next one begins; the world quits on it.
+    void PressBack() { backPending_ = true; }
+    bool TakeBack() { return std::exchange(backThisFrame_, false); }
+    bool BackUnanswered() const { return backThisFrame_; }
 
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
@@ -88,6 +103,8 @@ private:
     bool releasedThisFrame_ = false;
     std::array<float, 2> axes_{};
     std::vector<std::string> heldKeys_;
+    bool backPending_ = false;
+    bool backThisFrame_ = false;
     int screenWidth_ = 720;
     int screenHeight_ = 1280;
 };

@@ -6,7 +6,7 @@
 
 namespace herd {
 
-// The function `entry` of the module `file` in the executable's folder, or null with `why`
+// The function `entry` of the module `file` (found as ModulePath says), or null with `why`
 // saying "cannot load the <what> module <path> (<reason>)" or "the <what> module <path>
 // has no entry (<reason>)".
 void* LoadModuleEntry(const std::string& what, const std::string& file, const char* entry, std::string& why);

@@ -107,6 +107,8 @@ void World::Frame(float unscaledDeltaTime) {
         ReplaceScene(name);
     }
     input_.EndFrame();
+    // Back where no screen makes use of it leaves the game, as a phone's back button does.
+    if (input_.BackUnanswered()) Quit();
 }
 
 void World::RunStarts() {

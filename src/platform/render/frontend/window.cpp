@@ -14,13 +14,49 @@ namespace herd {
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
+    std::vector<SDL_GameController*> pads;
 };
+
+namespace {
+
+// The keys the game reads, by where they sit on the keyboard: W, A, S, D are the same
+// fingers on any layout.
+const char* KeyName(SDL_Scancode code) {
+    switch (code) {
+        case SDL_SCANCODE_RIGHT: return "right";
+        case SDL_SCANCODE_LEFT: return "left";
+        case SDL_SCANCODE_UP: return "up";
+        case SDL_SCANCODE_DOWN: return "down";
+        case SDL_SCANCODE_W: return "w";
+        case SDL_SCANCODE_A: return "a";
+        case SDL_SCANCODE_S: return "s";
+        case SDL_SCANCODE_D: return "d";
+        case SDL_SCANCODE_SPACE: return "space";
+        default: return nullptr;
+    }
+}
+
+// A stick at rest reads a little off centre; inside this share of its travel it reads zero,
+// and beyond it the rest of the travel is stretched back to the full range.
+constexpr float kStickDeadZone = 0.2f;
+
+glm::vec2 WithoutDeadZone(glm::vec2 stick) {
+    const float length = glm::length(stick);
+    if (length <= kStickDeadZone) return glm::vec2(0.0f);
+    return stick / length * (std::min(length, 1.0f) - kStickDeadZone) / (1.0f - kStickDeadZone);
+}
+
+}  // namespace
 
 std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("window: SDL could not start: ") + SDL_GetError());
         return nullptr;
     }
+    // Without gamepads the game still plays by mouse and keys. The pads plugged in already
+    // arrive as added devices with the first events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::Warning(std::string("window: no gamepads: ") + SDL_GetError());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -70,6 +106,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Window::~Window() {
+    for (SDL_GameController* pad : impl_->pads) SDL_GameControllerClose(pad);
     SDL_GL_DeleteContext(impl_->context);
     SDL_DestroyWindow(impl_->window);
     SDL_Quit();
@@ -93,6 +130,18 @@ void Window::PushPointer(PointerEventKind kind, int x, int y) {
     const float sy = wh > 0 ? static_cast<float>(drawable.y) / wh : 1.0f;
     pointer_ = {x * sx, drawable.y - y * sy};
     PushPointer(kind);
+}
+
+void Window::PushStick(int axis, int value) {
+    // SDL's axes run from -32768 to 32767 with y downward.
+    const float v = std::max(-1.0f, static_cast<float>(value) / 32767.0f);
+    if (axis == SDL_CONTROLLER_AXIS_LEFTX) stick_.x = v;
+    else if (axis == SDL_CONTROLLER_AXIS_LEFTY) stick_.y = -v;
+    else return;
+    WindowEvent e;
+    e.type = WindowEventType::Stick;
+    e.stick = WithoutDeadZone(stick_);
+    events_.push_back(e);
 }
 
 void Window::PushPointer(PointerEventKind kind) {
@@ -119,10 +168,43 @@ const std::vector<WindowEvent>& Window::PollEvents() {
                 events_.push_back({WindowEventType::Quit});
                 break;
             case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = ev.type == SDL_KEYDOWN;
                 if (ev.key.keysym.sym == SDLK_ESCAPE) {
-                    quitRequested_ = true;
-                    events_.push_back({WindowEventType::Quit});
+                    if (down && !ev.key.repeat) events_.push_back({WindowEventType::Back});
+                } else if (const char* name = KeyName(ev.key.keysym.scancode); name && !ev.key.repeat) {
+                    WindowEvent e;
+                    e.type = WindowEventType::Key;
+                    e.key = name;
+                    e.held = down;
+                    events_.push_back(e);
                 }
+                break;
+            }
+            case SDL_CONTROLLERDEVICEADDED:
+                if (SDL_GameController* pad = SDL_GameControllerOpen(ev.cdevice.which)) {
+                    impl_->pads.push_back(pad);
+                    const char* name = SDL_GameControllerName(pad);
+                    Log::Info(std::string("window: gamepad ") + (name ? name : "without a name"));
+                } else {
+                    Log::Warning(std::string("window: a gamepad could not be opened: ") + SDL_GetError());
+                }
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED: {
+                SDL_GameController* pad = SDL_GameControllerFromInstanceID(ev.cdevice.which);
+                if (auto it = std::find(impl_->pads.begin(), impl_->pads.end(), pad); pad && it != impl_->pads.end()) {
+                    SDL_GameControllerClose(pad);
+                    impl_->pads.erase(it);
+                    stick_ = glm::vec2(0.0f);
+                    WindowEvent e;
+                    e.type = WindowEventType::Stick;
+                    events_.push_back(e);
+                }
+                break;
+            }
+            case SDL_CONTROLLERAXISMOTION: PushStick(ev.caxis.axis, ev.caxis.value); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+                if (ev.cbutton.button == SDL_CONTROLLER_BUTTON_START) events_.push_back({WindowEventType::Back});
                 break;
             // The game has one pointer: the other buttons do not press it.
             case SDL_MOUSEBUTTONDOWN:

@@ -29,7 +29,10 @@ enum class WindowEventType {
     Pause,    // focus lost or minimised
     Resume,   // focus back or restored
     Resized,
-    Quit,  // window closed or Escape
+    Key,    // a key the game knows by name went down or up
+    Stick,  // a gamepad's left stick moved
+    Back,   // Escape, or a gamepad's start button: the game decides what it means
+    Quit,   // window closed
 };
 
 struct WindowEvent {
@@ -38,6 +41,11 @@ struct WindowEvent {
     // was last seen.
     PointerEvent pointer{PointerEventKind::Move, glm::vec2(0.0f)};
     glm::ivec2 size{0};  // Resized: the new drawable size
+    // Key: its name as Input::GetKey knows it ("right", "w", "space"), and whether it is held.
+    const char* key = "";
+    bool held = false;
+    // Stick: x right, y up, each in [-1, 1], zero inside the dead zone.
+    glm::vec2 stick{0.0f};
 };
 
 class Window {
@@ -71,10 +79,12 @@ private:
     explicit Window(std::unique_ptr<Impl> impl);
     void PushPointer(PointerEventKind kind, int x, int y);
     void PushPointer(PointerEventKind kind);
+    void PushStick(int axis, int value);
 
     std::unique_ptr<Impl> impl_;
     std::vector<WindowEvent> events_;
     glm::vec2 pointer_{0.0f};  // where the pointer was last seen
+    glm::vec2 stick_{0.0f};    // the left stick as last reported, before the dead zone
     bool quitRequested_ = false;
     bool paused_ = false;
 };
