@@ -7,7 +7,7 @@ namespace herd {
 
 HERD_COMPONENT(Electrical) {
     r.Field("bElectOn", &Electrical::bElectOn);
-    r.Field("electrical", &Electrical::electrical);
+    r.Field("electrical", &Electrical::electrical).Required();
     r.Field("deathInterval", &Electrical::deathInterval);
     r.Field("smokeParticle", &Electrical::smokeParticle);
 }

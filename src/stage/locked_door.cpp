@@ -12,8 +12,8 @@
 namespace herd {
 
 HERD_COMPONENT(LockedDoor) {
-    r.Field("_key", &LockedDoor::_key);
-    r.Field("_col", &LockedDoor::_col);
+    r.Field("_key", &LockedDoor::_key).Required();
+    r.Field("_col", &LockedDoor::_col).Required();
     r.Field("_particle", &LockedDoor::_particle);
     r.Field("_doorBody", &LockedDoor::_doorBody);
     r.Field("IsOpen", &LockedDoor::IsOpen);

@@ -1,8 +1,16 @@
-// The devices the herd drives: keys and locked doors, and floor buttons.
+// The devices the herd drives: keys and locked doors, floor buttons and the electrical
+// switches that toggle a field, and the template checks that refuse a device without
+// what it needs.
 #include <gmock/gmock.h>
 
+#include <string>
+
+#include "platform/core/resources.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
+#include "stage/electrical.h"
+#include "stage/electrical_switch.h"
+#include "stage/hunter.h"
 #include "stage/locked_door.h"
 #include "stage/locked_door_key.h"
 #include "stage/switcher.h"
@@ -142,6 +150,140 @@ TEST_F(SwitcherTest, SteppingOnWithinTheTenthKeepsItDownAndOtherBodiesDoNothing)
     EXPECT_TRUE(button_->bDown);
     EXPECT_EQ(downs_, 1);
     EXPECT_EQ(ups_, 0);
+}
+
+class ElectricalSwitchTest : public DevicesTest {
+protected:
+    ElectricalSwitchTest() {
+        GameObject& floor = Make("ElectricFloor");
+        field_ = &Make("LiveField", &floor);
+        electrical_ = &floor.AddComponent<Electrical>();
+        testing::SetObjectRef(*electrical_, "electrical", field_);
+        GameObject& o = Make("Button");
+        o.GetTransform().SetPosition({0, 0, 2});
+        o.AddComponent<MeshRenderer>("ElectricalSwitch");
+        auto& trigger = o.AddComponent<BoxCollider>();
+        trigger.isTrigger = true;
+        trigger.size = glm::vec3(0.7f, 0.4f, 0.7f);
+        button_ = &o.AddComponent<ElectricalSwitch>();
+        testing::SetRef(*button_, "electrical", electrical_);
+        button_->OnColor = Color(0, 1, 0);
+        button_->OffColor = Color(1, 1, 0);
+    }
+    glm::vec4 MainColor() const { return button_->mesh->Material()->Color(); }
+
+    GameObject* field_ = nullptr;
+    Electrical* electrical_ = nullptr;
+    ElectricalSwitch* button_ = nullptr;
+};
+
+TEST_F(ElectricalSwitchTest, AnAnimalWalkingOverItSwitchesTheFieldOffAndItsReleaseLeavesItOff) {
+    Animal& animal = MakeAnimal("Walker", {0, 0, 0});
+    RunFrames(1);
+    ASSERT_TRUE(field_->ActiveSelf());
+    animal.rigidbody->SetVelocity({0, 0, 2});
+    bool pressed = false;
+    for (int f = 0; f < 60 && !pressed; ++f) {
+        RunFrames(1);
+        pressed = button_->bDown;
+    }
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(electrical_->bElectOn);
+    EXPECT_FALSE(field_->ActiveSelf());
+    EXPECT_FLOAT_EQ(button_->GetTransform().Position().y, -0.03f);
+    EXPECT_EQ(MainColor(), glm::vec4(0, 1, 0, 1));
+
+    RunFrames(90);  // well past the button and its release
+    EXPECT_GT(animal.GetTransform().Position().z, 3.0f);
+    EXPECT_FALSE(button_->bDown);
+    EXPECT_FLOAT_EQ(button_->GetTransform().Position().y, 0.0f);
+    EXPECT_EQ(MainColor(), glm::vec4(1, 1, 0, 1));
+    EXPECT_FALSE(electrical_->bElectOn);
+}
+
+TEST_F(ElectricalSwitchTest, EveryPressTogglesTheFieldOnceAndOnlyAnimalsAndHuntersPress) {
+    Animal& animal = MakeAnimal("Walker", {5, 0, 5});
+    GameObject& hunterObject = Make("Hunter");
+    hunterObject.GetTransform().SetPosition({6, 0, 5});
+    Collider& hunter = hunterObject.AddComponent<CapsuleCollider>();
+    hunterObject.AddComponent<Hunter>();
+    Collider& crate = Make("Crate").AddComponent<BoxCollider>();
+    RunFrames(1);
+
+    struct Step {
+        const char* what;
+        Collider* who;
+        bool fieldOn;
+    };
+    const Step steps[] = {
+        {"a crate", &crate, true},
+        {"an animal", animal.Collider(), false},
+        {"a hunter", &hunter, true},
+        {"the animal again", animal.Collider(), false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        button_->OnTriggerEnter(*step.who);
+        button_->OnTriggerExit(*step.who);
+        RunFrames(9);  // the release, 0.1 s later
+        EXPECT_FALSE(button_->bDown);
+        EXPECT_EQ(electrical_->bElectOn, step.fieldOn);
+        EXPECT_EQ(field_->ActiveSelf(), step.fieldOn);
+    }
+}
+
+TEST_F(ElectricalSwitchTest, ASwitchWhoseFieldIsGoneWarnsOnceAndStillSinks) {
+    RunFrames(1);
+    Animal& animal = MakeAnimal("Walker", {5, 0, 5});
+    world_.Destroy(electrical_->GetGameObject());
+    RunFrames(1);
+    for (int i = 0; i < 2; ++i) {
+        button_->OnTriggerEnter(*animal.Collider());
+        EXPECT_TRUE(button_->bDown);
+        button_->OnTriggerExit(*animal.Collider());
+        RunFrames(9);
+    }
+    EXPECT_EQ(log_.Texts(LogLevel::Warning),
+              std::vector<std::string>{"ElectricalSwitch on \"Button\" has no electrical field to switch"});
+}
+
+struct BadDevice {
+    const char* what;
+    const char* components;  // of the object "device", beside a key, a field object and a collider
+    const char* error;
+};
+
+const BadDevice kBadDevices[] = {
+    {"a door without its key", R"([{"type": "BoxCollider", "id": "block"},
+        {"type": "LockedDoor", "fields": {"_col": {"ref": "block"}}}])",
+     "devices.json: /root/children/0/components/1/fields: LockedDoor needs \"_key\" (LockedDoorKey reference)"},
+    {"a door whose key is null", R"([{"type": "BoxCollider", "id": "block"},
+        {"type": "LockedDoor", "fields": {"_key": null, "_col": {"ref": "block"}}}])",
+     "devices.json: /root/children/0/components/1/fields/_key: LockedDoor needs \"_key\" to name a LockedDoorKey "
+     "reference, not null"},
+    {"a door whose key is a field", R"([{"type": "BoxCollider", "id": "block"},
+        {"type": "LockedDoor", "fields": {"_key": {"ref": "power"}, "_col": {"ref": "block"}}}])",
+     "devices.json: /root/children/0/components/1/fields/_key: id \"power\" is a Electrical, which does not fit a "
+     "field of type LockedDoorKey reference"},
+    {"a switch without a field", R"([{"type": "ElectricalSwitch"}])",
+     "devices.json: /root/children/0/components/0: ElectricalSwitch needs \"electrical\" (Electrical reference)"},
+    {"a field without its live object", R"([{"type": "Electrical", "fields": {"bElectOn": true}}])",
+     "devices.json: /root/children/0/components/0/fields: Electrical needs \"electrical\" (object reference)"},
+};
+
+TEST(DeviceTemplateTest, ADeviceWithoutWhatItNeedsIsRefusedWithItsPath) {
+    for (const BadDevice& bad : kBadDevices) {
+        SCOPED_TRACE(bad.what);
+        const std::string text =
+            std::string(R"({"root": {"children": [{"id": "device", "components": )") + bad.components + R"(},
+            {"id": "key", "components": [{"type": "LockedDoorKey"}]},
+            {"id": "field", "components": [{"type": "Electrical", "id": "power", "fields": {"electrical": {"ref": "live"}}}],
+             "children": [{"id": "live"}]}]}})";
+        Resources resources;
+        const LoadResult result = resources.LoadText(text, "devices.json", "Tests/Devices");
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.ErrorText(), bad.error);
+    }
 }
 
 }  // namespace

@@ -81,6 +81,8 @@ struct TypeDesc {
 struct FieldInfo {
     std::string name;
     const TypeDesc* type;
+    // A template must set it; a reference must name something.
+    bool required = false;
 };
 
 struct RecordInfo {
@@ -402,6 +404,12 @@ class Fields {
 public:
     template <class F, class C>
     requires std::is_base_of_v<C, T> Fields& Field(std::string name, F C::*member);
+    // The field just described must be set by every template, a reference to something:
+    // the component cannot work without it.
+    Fields& Required() {
+        if (!info_->fields.empty()) info_->fields.back().required = true;
+        return *this;
+    }
 
 private:
     friend class ComponentRegistry;

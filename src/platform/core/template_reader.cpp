@@ -1,5 +1,6 @@
 #include "platform/core/template_reader.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -292,6 +293,7 @@ void Reader::ReadComponent(const Json& j) {
     components_.emplace_back();
     values_.emplace_back();
     components_[index].info = info;
+    bool hasFields = false;
     for (const auto& [key, value] : j.items()) {
         Scope s(*this, key);
         if (key == "type" || key == "comment") continue;
@@ -304,6 +306,7 @@ void Reader::ReadComponent(const Json& j) {
                 Expect(value, "true or false");
             }
         } else if (key == "fields") {
+            hasFields = true;
             if (!value.is_object()) {
                 Expect(value, "an object of field values");
             } else if (info) {
@@ -313,6 +316,8 @@ void Reader::ReadComponent(const Json& j) {
             Error("unknown key \"" + key + "\" (expected type, id, enabled, fields, comment)");
         }
     }
+    // Without fields the component's required ones are still checked.
+    if (info && !hasFields) pending_.push_back({index, nullptr, path_});
 }
 
 void Reader::RegisterId(const Json& j, bool component, size_t index) {
@@ -328,7 +333,9 @@ void Reader::RegisterId(const Json& j, bool component, size_t index) {
 void Reader::ReadFields(const PendingFields& pending) {
     path_ = pending.path;
     const ComponentInfo& info = *components_[pending.component].info;
-    for (const auto& [key, value] : pending.fields->items()) {
+    std::vector<std::pair<size_t, FieldValue>>& values = values_[pending.component];
+    static const Json kNoFields = Json::object();
+    for (const auto& [key, value] : (pending.fields ? *pending.fields : kNoFields).items()) {
         Scope s(*this, key);
         const int field = info.fields.Find(key);
         if (field < 0) {
@@ -337,7 +344,22 @@ void Reader::ReadFields(const PendingFields& pending) {
         }
         FieldValue v;
         if (ReadValue(value, *info.fields.fields[field].type, v)) {
-            values_[pending.component].emplace_back(static_cast<size_t>(field), std::move(v));
+            values.emplace_back(static_cast<size_t>(field), std::move(v));
+        } else if (info.fields.fields[field].required) {
+            values.emplace_back(static_cast<size_t>(field), FieldValue{});  // reported already
+        }
+    }
+    for (size_t field = 0; field < info.fields.fields.size(); ++field) {
+        const FieldInfo& f = info.fields.fields[field];
+        if (!f.required) continue;
+        const auto set =
+            std::find_if(values.begin(), values.end(), [field](const auto& v) { return v.first == field; });
+        if (set == values.end()) {
+            Error(info.name + " needs \"" + f.name + "\" (" + f.type->name + ")");
+        } else if ((f.type->kind == FieldKind::ObjectRef || f.type->kind == FieldKind::ComponentRef) &&
+                   set->second.integer < 0) {
+            Scope s(*this, f.name);
+            Error(info.name + " needs \"" + f.name + "\" to name a " + f.type->name + ", not null");
         }
     }
     path_.clear();
