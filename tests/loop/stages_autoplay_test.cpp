@@ -38,7 +38,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr int kStageCount = 12;
+constexpr int kStageCount = 24;
 constexpr float kFrame = 1.0f / 60.0f;
 
 AutoplayRoute StageRoute(int stageId) {
