@@ -1,7 +1,8 @@
 // The hand-built stages and the autopilot that proves each can be won: every stage
 // loads, its route holds to the stage plan, and the autopilot, steering through the drag
 // surface of the game scene, clears it with the animals the route promises. A route
-// that ignores a hunter must not keep its promise, or the check above proves nothing.
+// that ignores a hunter or a live field must not keep its promise, nor one that skips a
+// key clear the stage, or the check above proves nothing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -243,7 +244,7 @@ struct CarelessRoute {
 };
 
 // The stages' own routes, spoiled the way a careless player would: each loses animals to
-// a hunter and falls short of the promise.
+// a hunter or a live field and falls short of the promise.
 const CarelessRoute kCarelessRoutes[] = {
     {4, "keeps to the watcher's side of the corridor",
      [](AutoplayRoute route) {
@@ -261,9 +262,19 @@ const CarelessRoute kCarelessRoutes[] = {
          route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{1.36f, 8.0f}, 0.0f});
          return route;
      }},
+    {19, "walks past the button into the live field",
+     [](AutoplayRoute route) {
+         route.points.erase(route.points.begin() + 1);
+         return route;
+     }},
+    {20, "cuts the corner across the field that never goes out",
+     [](AutoplayRoute route) {
+         route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{-0.6f, 8.0f}, 0.0f});
+         return route;
+     }},
 };
 
-TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterLosesAnimals) {
+TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterOrAFieldLosesAnimals) {
     for (const CarelessRoute& careless : kCarelessRoutes) {
         SCOPED_TRACE(std::string("stage ") + std::to_string(careless.stageId) + ": " + careless.mistake);
         AutopilotSettings settings;
@@ -276,6 +287,19 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterLosesAnimals) {
         EXPECT_GT(results[0].lost, 0) << results[0].Line();
         EXPECT_FALSE(results[0].KeptPromise()) << results[0].Line();
     }
+}
+
+TEST_F(StagesAutoplayTest, AHerdWithoutTheKeyIsHeldAtTheDoor) {
+    AutopilotSettings settings;
+    settings.maxStageSeconds = 40.0f;
+    AutoplayRoute route = StageRoute(13);
+    route.points.erase(route.points.begin() + 1);  // the key beside the path
+    settings.routeOverrides[13] = route;
+    const std::vector<AutoplayResult> results = Play(13, 13, settings);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].cleared);
+    EXPECT_EQ(results[0].reason, "timed out");
+    EXPECT_EQ(results[0].lost, 0);
 }
 
 TEST_F(StagesAutoplayTest, AStuckHerdTimesOutAndTheRunGoesOnToTheNextLevel) {
