@@ -24,8 +24,9 @@ shoot docs/loading.png 120
 shoot docs/stage_001.png 250 --scene GameScene --autoplay --levels 1 --seed 7
 shoot docs/stage_003.png 1500 --scene GameScene --autoplay --levels 3 --seed 7
 shoot docs/stage_008.png 900 --scene GameScene --autoplay --levels 8 --seed 7
-# The key rising onto the herd behind a hunter's back, and a live field beside the path.
-shoot docs/stage_014.png 640 --scene GameScene --autoplay --levels 14 --seed 7
+# The key riding over the herd out of the hunter's lane, its door sparkling ahead, and a live
+# field beside the path.
+shoot docs/stage_014.png 900 --scene GameScene --autoplay --levels 14 --seed 7
 shoot docs/stage_020.png 560 --scene GameScene --autoplay --levels 20 --seed 7
 # The simulated network's ads, every load filled: an interstitial's countdown, a
 # rewarded ad after its reward (the close button up), and the banner under stage 1.

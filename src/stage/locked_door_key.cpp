@@ -28,11 +28,13 @@ void LockedDoorKey::MoveToOwner(Transform& owner) {
     self.SetLocalPosition(glm::vec3(0.0f));
     // Keeps the key's visible size under a parent scaled differently.
     self.SetLocalScale(localScale / (ownerScale / parentScale));
+    _held = true;
     StartGettingAnimation();
     OnGotten.Raise();
 }
 
 void LockedDoorKey::Use() {
+    _held = false;
     GetGameObject().SetActive(true);
     Tap();
     StartAnimationAndHide(USE);

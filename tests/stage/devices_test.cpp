@@ -13,6 +13,7 @@
 #include "stage/hunter.h"
 #include "stage/locked_door.h"
 #include "stage/locked_door_key.h"
+#include "stage/locked_door_key_marker.h"
 #include "stage/switcher.h"
 #include "support/stage_fixture.h"
 
@@ -91,6 +92,32 @@ TEST_F(DevicesTest, TheRightKeyOpensTheDoorWhichSinksHalfAUnitInASecond) {
     RunUntil(start, 1.1);
     EXPECT_FLOAT_EQ(body.GetTransform().LocalPosition().y, 0.0f);
     EXPECT_FALSE(key.GetGameObject().ActiveSelf());  // "KeyUse" lasts 0.8 s
+}
+
+TEST_F(DevicesTest, TheKeyIconRidesOverTheHerdFromThePickUpUntilTheDoorOpens) {
+    MakeHerd(1);
+    GameObject& icon = Make("KeyIcon", marker_);
+    auto& iconMarker = marker_->AddComponent<LockedDoorKeyMarker>();
+    testing::SetRef(iconMarker, "_player", herd_);
+    testing::SetObjectRef(iconMarker, "_icon", &icon);
+    Collider* keyCollider = nullptr;
+    Collider* doorCollider = nullptr;
+    LockedDoorKey& key = MakeDevice<LockedDoorKey>("Key", {1, 0, 2}, &keyCollider);
+    LockedDoor& door = MakeDevice<LockedDoor>("Door", {1, 0, 6}, &doorCollider);
+    testing::SetRef(door, "_key", &key);
+    testing::SetRef(door, "_col", doorCollider);
+    RunFrames(1);
+    EXPECT_FALSE(icon.ActiveSelf());
+
+    HerdAnimal(0).OnTriggerEnter(*keyCollider);
+    RunFrames(60);  // the key itself hides after its pick-up; the icon stays
+    EXPECT_FALSE(key.GetGameObject().ActiveSelf());
+    EXPECT_TRUE(icon.ActiveSelf());
+
+    HerdAnimal(0).OnTriggerEnter(*doorCollider);
+    ASSERT_TRUE(door.IsOpen);
+    RunFrames(1);
+    EXPECT_FALSE(icon.ActiveSelf());
 }
 
 class SwitcherTest : public DevicesTest {
