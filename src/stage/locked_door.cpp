@@ -1,8 +1,10 @@
 #include "stage/locked_door.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
@@ -22,6 +24,9 @@ HERD_COMPONENT(LockedDoor) {
 }
 
 void LockedDoor::Start() {
+    const std::string where = "LockedDoor on \"" + GetGameObject().Name() + "\"";
+    if (!_doorBody) Log::Warning(where + " has no _doorBody; it opens without sinking");
+    if (!_particle) Log::Warning(where + " has no _particle; it shows no sign that it can be opened");
     if (LockedDoorKey* key = _key.Get()) {
         Ref<LockedDoor> self(this);
         key->OnGotten += [self] {

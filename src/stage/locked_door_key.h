@@ -35,6 +35,7 @@ private:
 
     Ref<Animator> _animator;
     bool _held = false;
+    bool _warnedNoAnimator = false;
 };
 
 }  // namespace herd

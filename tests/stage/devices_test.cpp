@@ -120,6 +120,37 @@ TEST_F(DevicesTest, TheKeyIconRidesOverTheHerdFromThePickUpUntilTheDoorOpens) {
     EXPECT_FALSE(icon.ActiveSelf());
 }
 
+TEST_F(DevicesTest, ADeviceWithoutWhatItCanDoWithoutWarnsOnceAndStillWorks) {
+    GameObject& doorObject = Make("Door");
+    auto& blocker = doorObject.AddComponent<BoxCollider>();
+    LockedDoor& door = doorObject.AddComponent<LockedDoor>();
+    LockedDoorKey& key = Make("Key").AddComponent<LockedDoorKey>();
+    testing::SetRef(door, "_key", &key);
+    testing::SetRef(door, "_col", &blocker);
+    GameObject& floor = Make("ElectricFloor");
+    Electrical& field = floor.AddComponent<Electrical>();
+    testing::SetObjectRef(field, "electrical", &Make("LiveField", &floor));
+    GameObject& victim = Make("Victim");
+    RunFrames(1);
+
+    GameObject& marker = Make("Marker");
+    key.MoveToOwner(marker.GetTransform());
+    RunFrames(1);
+    EXPECT_FALSE(key.GetGameObject().ActiveSelf()) << "with no animation it hides at once";
+    EXPECT_TRUE(door.Open(key));
+    EXPECT_FALSE(blocker.Enabled());
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(field.CreateSmokeEffect(victim.GetTransform()), nullptr);
+    RunFrames(1);
+
+    EXPECT_EQ(log_.Texts(LogLevel::Warning),
+              (std::vector<std::string>{
+                  "LockedDoor on \"Door\" has no _doorBody; it opens without sinking",
+                  "LockedDoor on \"Door\" has no _particle; it shows no sign that it can be opened",
+                  "LockedDoorKey on \"Key\" has no _animator; it hides at once",
+                  "Electrical on \"ElectricFloor\" has no smokeParticle; its victims show no smoke",
+              }));
+}
+
 class SwitcherTest : public DevicesTest {
 protected:
     SwitcherTest() {
