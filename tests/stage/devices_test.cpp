@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/resources.h"
+#include "platform/physics/rigidbody.h"
 #include "platform/render/animator.h"
 #include "platform/render/mesh_renderer.h"
 #include "stage/electrical.h"
@@ -193,6 +194,35 @@ TEST_F(SwitcherTest, AnAnimalPressesItAndItPopsUpATenthAfterItStepsOff) {
     EXPECT_EQ(ups_, 1);
     EXPECT_FLOAT_EQ(Height(), 0.0f);
     EXPECT_EQ(MainColor(), glm::vec4(0, 0, 1, 1));
+}
+
+TEST_F(SwitcherTest, AHunterWalkingAcrossPressesItAndItPopsUpBehindHim) {
+    auto& trigger = button_->GetGameObject().AddComponent<BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.size = glm::vec3(0.7f, 0.4f, 0.7f);
+    GameObject& hunter = Make("Hunter");
+    hunter.GetTransform().SetPosition({1, 0, -1});
+    auto& body = hunter.AddComponent<Rigidbody>();
+    body.isKinematic = true;
+    body.useGravity = false;
+    auto& capsule = hunter.AddComponent<CapsuleCollider>();
+    capsule.radius = 0.3f;
+    capsule.height = 1.6f;
+    capsule.center = glm::vec3(0.0f, 0.8f, 0.0f);
+    hunter.AddComponent<Hunter>();
+    RunFrames(1);
+
+    // A walk of 1.5 units a second from z = -1 to z = 3, across the button at z = 1.
+    bool pressed = false;
+    for (int f = 1; f <= 160; ++f) {
+        hunter.GetTransform().SetPosition({1, 0, -1 + 4.0f * static_cast<float>(f) / 160.0f});
+        RunFrames(1);
+        pressed = pressed || button_->bDown;
+    }
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(downs_, 1);
+    EXPECT_EQ(ups_, 1);
+    EXPECT_FALSE(button_->bDown);
 }
 
 TEST_F(SwitcherTest, SteppingOnWithinTheTenthKeepsItDownAndOtherBodiesDoNothing) {
