@@ -142,11 +142,20 @@ TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
     }
 }
 
-TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromises) {
-    const std::vector<AutoplayResult> results = Play(1, kStageCount);
-    ASSERT_EQ(results.size(), static_cast<size_t>(kStageCount));
-    for (int level = 1; level <= kStageCount; ++level) {
-        const AutoplayResult& r = results[static_cast<size_t>(level - 1)];
+// The stages in runs of twelve, as the plan groups them, so that each run stays short.
+struct StageRange {
+    int first;
+    int last;
+};
+
+class StagesRangeTest : public StagesAutoplayTest, public ::testing::WithParamInterface<StageRange> {};
+
+TEST_P(StagesRangeTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromises) {
+    const StageRange range = GetParam();
+    const std::vector<AutoplayResult> results = Play(range.first, range.last);
+    ASSERT_EQ(results.size(), static_cast<size_t>(range.last - range.first + 1));
+    for (int level = range.first; level <= range.last; ++level) {
+        const AutoplayResult& r = results[static_cast<size_t>(level - range.first)];
         SCOPED_TRACE(r.Line());
         EXPECT_EQ(r.level, level);
         EXPECT_EQ(r.stageId, level);
@@ -161,8 +170,13 @@ TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePro
         EXPECT_LE(r.seconds, 60.0);
     }
     // The last clear is stored like the others: the next run starts after it.
-    EXPECT_EQ(ClearedLevel::Value(), kStageCount);
+    EXPECT_EQ(ClearedLevel::Value(), range.last);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stages, StagesRangeTest, ::testing::Values(StageRange{1, 12}, StageRange{13, 24}),
+                         [](const ::testing::TestParamInfo<StageRange>& info) {
+                             return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
+                         });
 
 struct ListRun {
     const char* what;
