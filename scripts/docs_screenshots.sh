@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes the README's screenshots again (docs/*.png) on a virtual display, with the
-# autopilot steering: run it after changing stages 1, 3, 8 or 26, the art or the camera.
+# autopilot steering: run it after changing stages 1, 3, 8, 14, 20 or 26, the art or the camera.
 #   scripts/docs_screenshots.sh [HERD_BINARY]   (default: build/release/herd)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -24,6 +24,10 @@ shoot docs/loading.png 120
 shoot docs/stage_001.png 250 --scene GameScene --autoplay --levels 1 --seed 7
 shoot docs/stage_003.png 1500 --scene GameScene --autoplay --levels 3 --seed 7
 shoot docs/stage_008.png 900 --scene GameScene --autoplay --levels 8 --seed 7
+# The key riding over the herd out of the hunter's lane, its door sparkling ahead, and a live
+# field beside the path.
+shoot docs/stage_014.png 900 --scene GameScene --autoplay --levels 14 --seed 7
+shoot docs/stage_020.png 560 --scene GameScene --autoplay --levels 20 --seed 7
 # The herd waiting short of the lane while a pacing hunter keeps the bar out over the hole.
 shoot docs/stage_026.png 640 --scene GameScene --autoplay --levels 26 --seed 7
 # The simulated network's ads, every load filled: an interstitial's countdown, a

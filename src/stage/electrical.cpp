@@ -1,5 +1,8 @@
 #include "stage/electrical.h"
 
+#include <string>
+
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/physics/colliders.h"
 
@@ -7,7 +10,7 @@ namespace herd {
 
 HERD_COMPONENT(Electrical) {
     r.Field("bElectOn", &Electrical::bElectOn);
-    r.Field("electrical", &Electrical::electrical);
+    r.Field("electrical", &Electrical::electrical).Required();
     r.Field("deathInterval", &Electrical::deathInterval);
     r.Field("smokeParticle", &Electrical::smokeParticle);
 }
@@ -36,7 +39,13 @@ void Electrical::DeathIntervalTimer() {
 void Electrical::DeathOn() { _death = true; }
 
 GameObject* Electrical::CreateSmokeEffect(Transform& trans) {
-    return smokeParticle.Instantiate(GetWorld(), &trans.GetGameObject());
+    GameObject* smoke = smokeParticle.Instantiate(GetWorld(), &trans.GetGameObject());
+    if (!smoke && !_warnedNoSmoke) {
+        _warnedNoSmoke = true;
+        Log::Warning("Electrical on \"" + GetGameObject().Name() +
+                     "\" has no smokeParticle; its victims show no smoke");
+    }
+    return smoke;
 }
 
 Electrical* Electrical::FindFor(const Collider& other) {

@@ -44,6 +44,7 @@ private:
     void ApplyActive();
 
     bool _death = true;
+    bool _warnedNoSmoke = false;
 };
 
 }  // namespace herd

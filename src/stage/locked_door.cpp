@@ -1,8 +1,10 @@
 #include "stage/locked_door.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/core/world.h"
 #include "platform/physics/colliders.h"
@@ -12,8 +14,8 @@
 namespace herd {
 
 HERD_COMPONENT(LockedDoor) {
-    r.Field("_key", &LockedDoor::_key);
-    r.Field("_col", &LockedDoor::_col);
+    r.Field("_key", &LockedDoor::_key).Required();
+    r.Field("_col", &LockedDoor::_col).Required();
     r.Field("_particle", &LockedDoor::_particle);
     r.Field("_doorBody", &LockedDoor::_doorBody);
     r.Field("IsOpen", &LockedDoor::IsOpen);
@@ -22,6 +24,9 @@ HERD_COMPONENT(LockedDoor) {
 }
 
 void LockedDoor::Start() {
+    const std::string where = "LockedDoor on \"" + GetGameObject().Name() + "\"";
+    if (!_doorBody) Log::Warning(where + " has no _doorBody; it opens without sinking");
+    if (!_particle) Log::Warning(where + " has no _particle; it shows no sign that it can be opened");
     if (LockedDoorKey* key = _key.Get()) {
         Ref<LockedDoor> self(this);
         key->OnGotten += [self] {

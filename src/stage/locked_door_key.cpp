@@ -1,7 +1,10 @@
 #include "stage/locked_door_key.h"
 
+#include <string>
+
 #include "foundation/haptic_active_manager.h"
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/transform.h"
 #include "platform/render/animator.h"
 
@@ -28,11 +31,13 @@ void LockedDoorKey::MoveToOwner(Transform& owner) {
     self.SetLocalPosition(glm::vec3(0.0f));
     // Keeps the key's visible size under a parent scaled differently.
     self.SetLocalScale(localScale / (ownerScale / parentScale));
+    _held = true;
     StartGettingAnimation();
     OnGotten.Raise();
 }
 
 void LockedDoorKey::Use() {
+    _held = false;
     GetGameObject().SetActive(true);
     Tap();
     StartAnimationAndHide(USE);
@@ -46,6 +51,9 @@ void LockedDoorKey::StartAnimationAndHide(const char* animationName) {
         animator->Play(animationName);
         animator->Advance(0.0f);
         length = animator->GetCurrentClipLength(0);
+    } else if (!_warnedNoAnimator) {
+        _warnedNoAnimator = true;
+        Log::Warning("LockedDoorKey on \"" + GetGameObject().Name() + "\" has no _animator; it hides at once");
     }
     Invoke(&LockedDoorKey::Hide, length);
 }

@@ -27,11 +27,15 @@ public:
     void StartGettingAnimation();
     void StartAnimationAndHide(const char* animationName);
     void Hide();
+    // Picked up and not yet used on its door.
+    bool IsHeld() const { return _held; }
 
 private:
     HERD_FIELD_ACCESS(LockedDoorKey);
 
     Ref<Animator> _animator;
+    bool _held = false;
+    bool _warnedNoAnimator = false;
 };
 
 }  // namespace herd

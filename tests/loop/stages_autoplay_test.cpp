@@ -1,7 +1,8 @@
 // The hand-built stages and the autopilot that proves each can be won: every stage
 // loads, its route holds to the stage plan, and the autopilot, steering through the drag
 // surface of the game scene, clears it with the animals the route promises. A route
-// that ignores a hunter must not keep its promise, or the check above proves nothing.
+// that ignores a hunter or a live field must not keep its promise, nor one that skips a
+// key clear the stage, or the check above proves nothing.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -38,10 +39,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr int kStageCount = 12;
-// The stages of floor traps, pushers and swinging doors.
-constexpr int kFirstTrapStage = 25;
-constexpr int kLastTrapStage = 30;
+constexpr int kStageCount = 30;
 constexpr float kFrame = 1.0f / 60.0f;
 
 AutoplayRoute StageRoute(int stageId) {
@@ -144,14 +142,22 @@ void ExpectRouteHoldsToThePlan(int id) {
 
 TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
     for (int id = 1; id <= kStageCount; ++id) ExpectRouteHoldsToThePlan(id);
-    for (int id = kFirstTrapStage; id <= kLastTrapStage; ++id) ExpectRouteHoldsToThePlan(id);
 }
 
-// Levels first..last, each playing the stage of its own number.
-void ExpectClearedAsPromised(const std::vector<AutoplayResult>& results, int first, int last) {
-    ASSERT_EQ(results.size(), static_cast<size_t>(last - first + 1));
-    for (int level = first; level <= last; ++level) {
-        const AutoplayResult& r = results[static_cast<size_t>(level - first)];
+// The stages in runs as the plan groups them, so that each run stays short.
+struct StageRange {
+    int first;
+    int last;
+};
+
+class StagesRangeTest : public StagesAutoplayTest, public ::testing::WithParamInterface<StageRange> {};
+
+TEST_P(StagesRangeTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromises) {
+    const StageRange range = GetParam();
+    const std::vector<AutoplayResult> results = Play(range.first, range.last);
+    ASSERT_EQ(results.size(), static_cast<size_t>(range.last - range.first + 1));
+    for (int level = range.first; level <= range.last; ++level) {
+        const AutoplayResult& r = results[static_cast<size_t>(level - range.first)];
         SCOPED_TRACE(r.Line());
         EXPECT_EQ(r.level, level);
         EXPECT_EQ(r.stageId, level);
@@ -166,16 +172,13 @@ void ExpectClearedAsPromised(const std::vector<AutoplayResult>& results, int fir
         EXPECT_LE(r.seconds, 60.0);
     }
     // The last clear is stored like the others: the next run starts after it.
-    EXPECT_EQ(ClearedLevel::Value(), last);
+    EXPECT_EQ(ClearedLevel::Value(), range.last);
 }
 
-TEST_F(StagesAutoplayTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromises) {
-    ExpectClearedAsPromised(Play(1, kStageCount), 1, kStageCount);
-}
-
-TEST_F(StagesAutoplayTest, TheAutopilotClearsTheTrapStagesTimingPushersAndTappingCrates) {
-    ExpectClearedAsPromised(Play(kFirstTrapStage, kLastTrapStage), kFirstTrapStage, kLastTrapStage);
-}
+INSTANTIATE_TEST_SUITE_P(Stages, StagesRangeTest, ::testing::Values(StageRange{1, 12}, StageRange{13, 24}, StageRange{25, 30}),
+                         [](const ::testing::TestParamInfo<StageRange>& info) {
+                             return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
+                         });
 
 struct ListRun {
     const char* what;
@@ -257,7 +260,7 @@ struct CarelessRoute {
 };
 
 // The stages' own routes, spoiled the way a careless player would: each loses animals to
-// a hunter and falls short of the promise.
+// a hunter or a live field and falls short of the promise.
 const CarelessRoute kCarelessRoutes[] = {
     {4, "keeps to the watcher's side of the corridor",
      [](AutoplayRoute route) {
@@ -275,9 +278,19 @@ const CarelessRoute kCarelessRoutes[] = {
          route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{1.36f, 8.0f}, 0.0f});
          return route;
      }},
+    {19, "walks past the button into the live field",
+     [](AutoplayRoute route) {
+         route.points.erase(route.points.begin() + 1);
+         return route;
+     }},
+    {20, "cuts the corner across the field that never goes out",
+     [](AutoplayRoute route) {
+         route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{-0.6f, 8.0f}, 0.0f});
+         return route;
+     }},
 };
 
-TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterLosesAnimals) {
+TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterOrAFieldLosesAnimals) {
     for (const CarelessRoute& careless : kCarelessRoutes) {
         SCOPED_TRACE(std::string("stage ") + std::to_string(careless.stageId) + ": " + careless.mistake);
         AutopilotSettings settings;
@@ -324,6 +337,19 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresADeviceFallsShortOfItsPromise) {
         ASSERT_FALSE(results.empty());
         EXPECT_FALSE(results[0].KeptPromise()) << results[0].Line();
     }
+}
+
+TEST_F(StagesAutoplayTest, AHerdWithoutTheKeyIsHeldAtTheDoor) {
+    AutopilotSettings settings;
+    settings.maxStageSeconds = 40.0f;
+    AutoplayRoute route = StageRoute(13);
+    route.points.erase(route.points.begin() + 1);  // the key beside the path
+    settings.routeOverrides[13] = route;
+    const std::vector<AutoplayResult> results = Play(13, 13, settings);
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_FALSE(results[0].cleared);
+    EXPECT_EQ(results[0].reason, "timed out");
+    EXPECT_EQ(results[0].lost, 0);
 }
 
 TEST_F(StagesAutoplayTest, AStuckHerdTimesOutAndTheRunGoesOnToTheNextLevel) {

@@ -627,9 +627,11 @@ TEST(HerdTemplateTest, AHerdTemplateLoadsWithEveryFieldItNames) {
         {"type": "Animal", "fields": {"_type": "Dog", "_collider": {"ref": "a0col"}, "rigidbody": {"ref": "a0body"}}}]},
       {"id": "a1", "components": [{"type": "Animal", "fields": {"_type": "Duck"}}]},
       {"id": "cage", "components": [{"type": "Cage", "fields": {"_capturedAnimal": {"ref": "a1"}}}]},
-      {"id": "field", "components": [{"type": "Electrical", "fields": {"bElectOn": false, "deathInterval": 0.5}}]},
+      {"id": "field", "components": [{"type": "Electrical", "fields": {
+        "bElectOn": false, "electrical": {"ref": "live"}, "deathInterval": 0.5}}], "children": [{"id": "live"}]},
       {"id": "key", "components": [{"type": "LockedDoorKey"}]},
-      {"id": "door", "components": [{"type": "LockedDoor", "fields": {"_key": {"ref": "key"}, "_bottom": -1}}]},
+      {"id": "door", "components": [{"type": "BoxCollider", "id": "doorcol"}, {"type": "LockedDoor", "fields": {
+        "_key": {"ref": "key"}, "_col": {"ref": "doorcol"}, "_bottom": -1}}]},
       {"id": "small", "components": [{"type": "SmallObj", "fields": {"obj": {"ref": "marker"}}}]},
       {"id": "button", "components": [{"type": "Switcher", "fields": {
         "OnColor": {"Color": "#FF0000", "Emission": "#330000"}}}]}

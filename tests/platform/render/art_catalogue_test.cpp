@@ -44,6 +44,7 @@ TEST(ShippedArt, HasEveryModelTheStagesUse) {
                              "Switch",
                              "ElectricalSwitch",
                              "ElectricField",
+                             "FieldPlate",
                              "PitfallFrame",
                              "Trapdoor",
                              "PusherBase",
