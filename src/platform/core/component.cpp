@@ -1,5 +1,6 @@
 #include "platform/core/component.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
@@ -19,6 +20,11 @@ std::string DemangledTypeName(const std::type_info& info) {
     return pos == std::string::npos ? full : full.substr(pos + 2);
 }
 
+uint32_t NextComponentTypeId() {
+    static std::atomic<uint32_t> next{0};
+    return ++next;
+}
+
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 
 World& Component::GetWorld() const { return gameObject_->GetWorld(); }
@@ -32,6 +38,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!gameObject_ || destroyed_) return;
     if (enabled) {
+        GetWorld().NoteStartable();
         if (awoken_ && gameObject_->ActiveInHierarchy() && !enabledNotified_) {
             enabledNotified_ = true;
             OnEnable();

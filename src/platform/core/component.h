@@ -2,9 +2,11 @@
 // Behaviour attached to a scene object. The engine drives each component through its
 // creation step (Awake), start step (Start), physics step (FixedUpdate), frame step
 // (Update) and callbacks; see World for the frame order.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/component_type.h"
 #include "platform/core/handle.h"
@@ -31,6 +33,7 @@ public:
     Transform& GetTransform() const;
     World& GetWorld() const;
     const ComponentType& Type() const { return *type_; }
+    uint32_t TypeId() const { return type_ ? type_->id : 0; }
     const Identity& HandleIdentity() const { return identity_; }
 
     bool Enabled() const { return enabled_; }
@@ -118,6 +121,7 @@ ComponentType& ComponentTypeOf() {
     static ComponentType type = [] {
         ComponentType t;
         t.name = DemangledTypeName(typeid(T));
+        t.id = NextComponentTypeId();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             t.create = []() -> Component* { return new T(); };
             t.copyable = !RefusesCopies<T>;
@@ -127,6 +131,39 @@ ComponentType& ComponentTypeOf() {
         return t;
     }();
     return type;
+}
+
+// The component as a T, or null: what dynamic_cast<T*> gives, learnt once per component
+// type. Scene walks cast every component they meet to the type they look for, most of
+// them are not one, and a dynamic cast walks the class tree comparing type names each
+// time. The offset of T's part within an object is the same for every object of one
+// complete type, so a table per T by type id holds the answer. Main thread only, as
+// every scene is.
+template <class T>
+T* ComponentCast(Component& c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return &c;
+    } else {
+        constexpr int32_t kUnknown = INT32_MIN;
+        constexpr int32_t kNotA = INT32_MIN + 1;
+        const uint32_t id = c.TypeId();
+        if (id == 0) return dynamic_cast<T*>(&c);
+        static std::vector<int32_t> offsets;
+        if (id >= offsets.size()) offsets.resize(id + 1, kUnknown);
+        int32_t& offset = offsets[id];
+        char* const base = reinterpret_cast<char*>(&c);
+        if (offset == kUnknown) {
+            T* t = dynamic_cast<T*>(&c);
+            offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - base) : kNotA;
+            return t;
+        }
+        return offset == kNotA ? nullptr : reinterpret_cast<T*>(base + offset);
+    }
+}
+
+template <class T>
+const T* ComponentCast(const Component& c) {
+    return ComponentCast<T>(const_cast<Component&>(c));
 }
 
 }  // namespace herd

@@ -310,7 +310,7 @@ void ScenePhysics::ApplyBodySettings(Rigidbody& body) {
 Rigidbody* ScenePhysics::FindBody(const Collider& collider) const {
     for (const GameObject* o = &collider.GetGameObject(); o; o = o->Parent()) {
         for (size_t i = 0; i < o->ComponentCount(); ++i) {
-            auto* b = dynamic_cast<Rigidbody*>(&o->ComponentAt(i));
+            auto* b = ComponentCast<Rigidbody>(o->ComponentAt(i));
             if (b && b->link_.scene == this && b->link_.binds && b->link_.id) return b;
         }
     }
@@ -446,7 +446,7 @@ void ScenePhysics::SyncJoint(HingeJoint& joint) {
     const Rigidbody* body = nullptr;
     const GameObject& object = joint.GetGameObject();
     for (size_t i = 0; i < object.ComponentCount() && !body; ++i) {
-        auto* b = dynamic_cast<const Rigidbody*>(&object.ComponentAt(i));
+        auto* b = ComponentCast<Rigidbody>(object.ComponentAt(i));
         if (b && b->link_.scene == this && b->link_.binds && b->link_.id) body = b;
     }
     const bool active = joint.IsActiveAndEnabled();
