@@ -110,6 +110,9 @@ void World::Frame(float unscaledDeltaTime) {
 }
 
 void World::RunStarts() {
+    if (!startsMayRun_) return;
+    // Cleared first: what a start step makes ready is seen by this pass or the next.
+    startsMayRun_ = false;
     // Start steps may add components; those start in this same pass.
     bool leftovers = false;
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
@@ -151,6 +154,7 @@ void World::OnComponentAdded(Component& component) {
     if (type.update) updates_.push_back({Ref<Component>(component), type.update});
     if (type.fixedUpdate) fixedUpdates_.push_back({Ref<Component>(component), type.fixedUpdate});
     pendingStarts_.emplace_back(component);
+    startsMayRun_ = true;
 }
 
 void World::ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method,

@@ -176,6 +176,10 @@ public:
 
     // Engine-internal bookkeeping used by GameObject and Component.
     void OnComponentAdded(Component& component);
+    // A component may have become ready for its start step: added, enabled, or on an
+    // object that became active. Until one of these happens the start pass has nothing
+    // to do, however many components wait on inactive objects.
+    void NoteStartable() { startsMayRun_ = true; }
     void ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method, size_t size,
                              float delay);
     void CancelDelayedCalls(const Component& target);
@@ -236,6 +240,7 @@ private:
     std::vector<Dispatch> updates_;
     std::vector<Dispatch> fixedUpdates_;
     std::vector<Ref<Component>> pendingStarts_;
+    bool startsMayRun_ = false;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     bool dispatchDirty_ = false;
