@@ -133,6 +133,17 @@ ComponentType& ComponentTypeOf() {
     return type;
 }
 
+namespace cast_table {
+inline constexpr int32_t kUnknown = INT32_MIN;
+inline constexpr int32_t kNotA = INT32_MIN + 1;
+// By component type id: kUnknown, kNotA, or the offset of T's part within the object.
+template <class T>
+std::vector<int32_t>& Offsets() {
+    static std::vector<int32_t> offsets;
+    return offsets;
+}
+}  // namespace cast_table
+
 // The component as a T, or null: what dynamic_cast<T*> gives, learnt once per component
 // type. Scene walks cast every component they meet to the type they look for, most of
 // them are not one, and a dynamic cast walks the class tree comparing type names each
@@ -144,21 +155,28 @@ T* ComponentCast(Component& c) {
     if constexpr (std::is_same_v<T, Component>) {
         return &c;
     } else {
-        constexpr int32_t kUnknown = INT32_MIN;
-        constexpr int32_t kNotA = INT32_MIN + 1;
         const uint32_t id = c.TypeId();
         if (id == 0) return dynamic_cast<T*>(&c);
-        static std::vector<int32_t> offsets;
-        if (id >= offsets.size()) offsets.resize(id + 1, kUnknown);
+        std::vector<int32_t>& offsets = cast_table::Offsets<T>();
+        if (id >= offsets.size()) offsets.resize(id + 1, cast_table::kUnknown);
         int32_t& offset = offsets[id];
         char* const base = reinterpret_cast<char*>(&c);
-        if (offset == kUnknown) {
+        if (offset == cast_table::kUnknown) {
             T* t = dynamic_cast<T*>(&c);
-            offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - base) : kNotA;
+            offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - base) : cast_table::kNotA;
             return t;
         }
-        return offset == kNotA ? nullptr : reinterpret_cast<T*>(base + offset);
+        return offset == cast_table::kNotA ? nullptr : reinterpret_cast<T*>(base + offset);
     }
+}
+
+enum class CastKnown { no, yes, unknown };
+// Whether components of the type with this id are T's, as far as casts have learnt.
+template <class T>
+CastKnown KnownCast(uint32_t typeId) {
+    const std::vector<int32_t>& offsets = cast_table::Offsets<T>();
+    if (typeId == 0 || typeId >= offsets.size() || offsets[typeId] == cast_table::kUnknown) return CastKnown::unknown;
+    return offsets[typeId] == cast_table::kNotA ? CastKnown::no : CastKnown::yes;
 }
 
 template <class T>
