@@ -147,6 +147,35 @@ TEST_F(SceneObjectTest, ComponentCastsAgreeWithDynamicCasts) {
     EXPECT_EQ(listeners.size(), 3u);
 }
 
+// Searches skip the walk when no live component can be the type; what is added, woken
+// or removed later must still be found or missed.
+TEST_F(SceneObjectTest, SearchesFollowComponentsAddedActivatedAndRemoved) {
+    struct Search : Component {};
+    struct NarrowerSearch : Search {};
+    GameObject& plain = Make("plain");
+    plain.AddComponent<Other>();
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), nullptr);
+
+    GameObject& hidden = Make("hidden");
+    hidden.SetActive(false);
+    auto& waiting = hidden.AddComponent<NarrowerSearch>();
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), nullptr);
+    hidden.SetActive(true);
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), &waiting);
+
+    world_.Destroy(hidden);
+    RunFrames(1);
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), nullptr);
+    std::vector<Search*> found;
+    world_.FindObjectsOfType(found);
+    EXPECT_TRUE(found.empty());
+
+    auto& again = Make("again").AddComponent<Search>();
+    auto& narrower = Make("narrower").AddComponent<NarrowerSearch>();
+    world_.FindObjectsOfType(found);
+    EXPECT_EQ(found, (std::vector<Search*>{&again, &narrower}));
+}
+
 TEST_F(SceneObjectTest, TagsAndNames) {
     GameObject& o = Make("player");
     o.SetTag("Player");
