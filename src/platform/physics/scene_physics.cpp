@@ -605,10 +605,22 @@ bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Raycast(origin, direction, maxDistance, hit, TriggerQuery(meets));
 }
 
-bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
-                           const TriggerQuery& triggers) {
+void ScenePhysics::SyncForQuery() {
     const TimeState& time = world_.Time();
     if (Stale() || syncedFrame_ != time.frameCount || syncedFixedTime_ != time.fixedTime) Sync();
+}
+
+bool ScenePhysics::AnyWithinReach(glm::vec3 origin, float reach, FunctionRef<bool(const Collider&)> test) {
+    SyncForQuery();
+    return physics_.AnyWithinReach(origin, reach, [this, test](ColliderId id, uint64_t) {
+        const Collider* c = ColliderOf(id);
+        return c && test(*c);
+    });
+}
+
+bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                           const TriggerQuery& triggers) {
+    SyncForQuery();
     auto take = [&](const RayHit& h) {
         Collider* c = ColliderOf(h.collider);
         // Marked for destruction since the sync: no longer there for game code.

@@ -1,4 +1,5 @@
 #include <array>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -286,6 +287,50 @@ TEST(RayCast, RaysOfAFanSeeWhatEachSeesAlone) {
     // Straight down and straight up from the fan's origin.
     EXPECT_TRUE(world.RayCast(origin, glm::vec3(0, -1, 0), 4));
     EXPECT_TRUE(world.RayCast(origin, glm::vec3(0, 1, 0), 4));
+}
+
+// A fan of rays is left uncast when no collider within its reach passes the test, so the
+// answer must never be false for something a ray of that length can meet.
+TEST(RayCast, AnythingWithinReachIsFoundBeforeTheRaysAreCast) {
+    struct Case {
+        const char* name;
+        glm::vec3 centre;
+        glm::vec3 size;
+        bool trigger;
+        float reach;
+        bool found;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"ahead", {0, 0.1f, 2}, glm::vec3(0.4f), false, 3, true},
+        {"behind, a trigger", {-1, 0.1f, -1.5f}, glm::vec3(0.4f), true, 3, true},
+        {"a corner of the reach", {2.1f, 2.1f, 2.1f}, glm::vec3(0.4f), false, 2, true},
+        {"beyond the reach", {0, 0.1f, 3}, glm::vec3(0.4f), false, 2, false},
+        {"high above", {0, 5, 0}, glm::vec3(0.4f), false, 3, false},
+        {"around the origin", {0, 0.1f, 0}, glm::vec3(2), false, 3, false},
+        {"no reach, the ray says why", {0, 0.1f, 9}, glm::vec3(0.4f), false, 0, true},
+        {"a reach that is no number", {0, 0.1f, 9}, glm::vec3(0.4f), false, nan, true},
+    };
+    const glm::vec3 origin(0, 0.1f, 0);
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        StaticBox(world, glm::vec3(0, -5, 0), glm::vec3(1));  // out of every reach, never the one
+        const ColliderId wanted = StaticBox(world, c.centre, c.size, 7, c.trigger);
+        const bool found = world.AnyWithinReach(origin, c.reach, [&](ColliderId id, uint64_t user) {
+            EXPECT_NE(user == 7, id != wanted) << c.name;
+            return id == wanted;
+        });
+        EXPECT_EQ(found, c.found) << c.name;
+        if (c.found || !(c.reach > 0)) continue;
+        // Nothing found: no ray of that length meets it either.
+        for (int step = 0; step < 72; ++step) {
+            for (float rise : {-1.0f, 0.0f, 1.0f}) {
+                const glm::vec3 direction = Yaw(5.0f * static_cast<float>(step)) * glm::vec3(0, rise, 1);
+                const std::optional<RayHit> hit = world.RayCast(origin, direction, c.reach, QueryTriggers::Include);
+                EXPECT_FALSE(hit && hit->collider == wanted) << c.name;
+            }
+        }
+    }
 }
 
 TEST(RayCast, ScaleChangeTakesEffectAtOnce) {
