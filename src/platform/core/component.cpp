@@ -25,6 +25,15 @@ uint32_t NextComponentTypeId() {
     return ++next;
 }
 
+void* cast_table::Learn(Table& table, Component& c, uint32_t id) {
+    void* t = table.cast(c);
+    // A type made by hand has no id to note the answer under.
+    if (id == 0) return t;
+    if (id >= table.offsets.size()) table.offsets.resize(id + 1, kUnknown);
+    table.offsets[id] = t ? static_cast<int32_t>(static_cast<char*>(t) - reinterpret_cast<char*>(&c)) : kNotA;
+    return t;
+}
+
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 
 World& Component::GetWorld() const { return gameObject_->GetWorld(); }

@@ -136,12 +136,20 @@ ComponentType& ComponentTypeOf() {
 namespace cast_table {
 inline constexpr int32_t kUnknown = INT32_MIN;
 inline constexpr int32_t kNotA = INT32_MIN + 1;
-// By component type id: kUnknown, kNotA, or the offset of T's part within the object.
+// By component type id: kUnknown, kNotA, or the offset of T's part within the object,
+// and how to cast to T the slow way.
+struct Table {
+    std::vector<int32_t> offsets;
+    void* (*cast)(Component&);
+};
 template <class T>
-std::vector<int32_t>& Offsets() {
-    static std::vector<int32_t> offsets;
-    return offsets;
+Table& Of() {
+    static Table table{{}, [](Component& c) -> void* { return dynamic_cast<T*>(&c); }};
+    return table;
 }
+// Casts the slow way and notes the answer for the component's type; kept out of line so
+// that each search stays small.
+void* Learn(Table& table, Component& c, uint32_t id);
 }  // namespace cast_table
 
 // The component as a T, or null: what dynamic_cast<T*> gives, learnt once per component
@@ -155,18 +163,12 @@ T* ComponentCast(Component& c) {
     if constexpr (std::is_same_v<T, Component>) {
         return &c;
     } else {
+        cast_table::Table& table = cast_table::Of<T>();
         const uint32_t id = c.TypeId();
-        if (id == 0) return dynamic_cast<T*>(&c);
-        std::vector<int32_t>& offsets = cast_table::Offsets<T>();
-        if (id >= offsets.size()) offsets.resize(id + 1, cast_table::kUnknown);
-        int32_t& offset = offsets[id];
-        char* const base = reinterpret_cast<char*>(&c);
-        if (offset == cast_table::kUnknown) {
-            T* t = dynamic_cast<T*>(&c);
-            offset = t ? static_cast<int32_t>(reinterpret_cast<char*>(t) - base) : cast_table::kNotA;
-            return t;
-        }
-        return offset == cast_table::kNotA ? nullptr : reinterpret_cast<T*>(base + offset);
+        const int32_t offset = id < table.offsets.size() ? table.offsets[id] : cast_table::kUnknown;
+        if (offset == cast_table::kNotA) return nullptr;
+        if (offset == cast_table::kUnknown) return static_cast<T*>(cast_table::Learn(table, c, id));
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + offset);
     }
 }
 
@@ -174,7 +176,7 @@ enum class CastKnown { no, yes, unknown };
 // Whether components of the type with this id are T's, as far as casts have learnt.
 template <class T>
 CastKnown KnownCast(uint32_t typeId) {
-    const std::vector<int32_t>& offsets = cast_table::Offsets<T>();
+    const std::vector<int32_t>& offsets = cast_table::Of<T>().offsets;
     if (typeId == 0 || typeId >= offsets.size() || offsets[typeId] == cast_table::kUnknown) return CastKnown::unknown;
     return offsets[typeId] == cast_table::kNotA ? CastKnown::no : CastKnown::yes;
 }
