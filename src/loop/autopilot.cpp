@@ -344,8 +344,10 @@ void Autopilot::Tick() {
     ListenToAds();
     // A full-screen ad is closed once its close button shows, as a player would; headless
     // the network closes it first.
+    // Overlays live on objects that survive scene loads: no need to search the stage.
     overlays_.clear();
-    world_.FindObjectsOfType(overlays_);
+    const Scene& kept = world_.PersistentScene();
+    for (size_t i = 0; i < kept.RootCount(); ++i) kept.Root(i).GetComponentsInChildren(overlays_);
     for (const AdOverlay* ad : overlays_) {
         if (ad->GetKind() != AdOverlay::Kind::Banner && ClickIfShown(ad->CloseButton())) return;
     }

@@ -53,6 +53,8 @@ bool SeenTrigger(const Collider& trigger) {
     return animal != nullptr && !animal->IsCarried();
 }
 
+bool OnAnAnimal(const Collider& collider) { return collider.GetGameObject().GetComponent<Animal>() != nullptr; }
+
 }  // namespace
 
 glm::vec3 HunterMoveData::PosTo() const {
@@ -95,6 +97,8 @@ const glm::quat& FanTurn(int degrees) {
 Animal* Hunter::Look() const {
     const glm::vec3 forward = _transform->Forward() * _sightDistance;
     const glm::vec3 origin = _transform->Position() + glm::vec3(0.0f, 0.1f, 0.0f);
+    // Mostly no animal is anywhere near, and then no ray of the fan can meet one.
+    if (!Physics::AnyColliderWithinReach(GetWorld(), origin, _sightDistance, OnAnAnimal)) return nullptr;
     const int last = _sightAngle / 2;
     RaycastHit hit;
     for (int k = 0; k <= last; ++k) {

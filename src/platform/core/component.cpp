@@ -1,5 +1,6 @@
 #include "platform/core/component.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <cxxabi.h>
@@ -19,6 +20,20 @@ std::string DemangledTypeName(const std::type_info& info) {
     return pos == std::string::npos ? full : full.substr(pos + 2);
 }
 
+uint32_t NextComponentTypeId() {
+    static std::atomic<uint32_t> next{0};
+    return ++next;
+}
+
+void* cast_table::Learn(Table& table, Component& c, uint32_t id) {
+    void* t = table.cast(c);
+    // A type made by hand has no id to note the answer under.
+    if (id == 0) return t;
+    if (id >= table.offsets.size()) table.offsets.resize(id + 1, kUnknown);
+    table.offsets[id] = t ? static_cast<int32_t>(static_cast<char*>(t) - reinterpret_cast<char*>(&c)) : kNotA;
+    return t;
+}
+
 Transform& Component::GetTransform() const { return gameObject_->GetTransform(); }
 
 World& Component::GetWorld() const { return gameObject_->GetWorld(); }
@@ -32,6 +47,7 @@ void Component::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (!gameObject_ || destroyed_) return;
     if (enabled) {
+        GetWorld().NoteStartable();
         if (awoken_ && gameObject_->ActiveInHierarchy() && !enabledNotified_) {
             enabledNotified_ = true;
             OnEnable();

@@ -2,9 +2,11 @@
 // Behaviour attached to a scene object. The engine drives each component through its
 // creation step (Awake), start step (Start), physics step (FixedUpdate), frame step
 // (Update) and callbacks; see World for the frame order.
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/component_type.h"
 #include "platform/core/handle.h"
@@ -31,6 +33,7 @@ public:
     Transform& GetTransform() const;
     World& GetWorld() const;
     const ComponentType& Type() const { return *type_; }
+    uint32_t TypeId() const { return type_ ? type_->id : 0; }
     const Identity& HandleIdentity() const { return identity_; }
 
     bool Enabled() const { return enabled_; }
@@ -118,6 +121,7 @@ ComponentType& ComponentTypeOf() {
     static ComponentType type = [] {
         ComponentType t;
         t.name = DemangledTypeName(typeid(T));
+        t.id = NextComponentTypeId();
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
             t.create = []() -> Component* { return new T(); };
             t.copyable = !RefusesCopies<T>;
@@ -127,6 +131,59 @@ ComponentType& ComponentTypeOf() {
         return t;
     }();
     return type;
+}
+
+namespace cast_table {
+inline constexpr int32_t kUnknown = INT32_MIN;
+inline constexpr int32_t kNotA = INT32_MIN + 1;
+// By component type id: kUnknown, kNotA, or the offset of T's part within the object,
+// and how to cast to T the slow way.
+struct Table {
+    std::vector<int32_t> offsets;
+    void* (*cast)(Component&);
+};
+template <class T>
+Table& Of() {
+    static Table table{{}, [](Component& c) -> void* { return dynamic_cast<T*>(&c); }};
+    return table;
+}
+// Casts the slow way and notes the answer for the component's type; kept out of line so
+// that each search stays small.
+void* Learn(Table& table, Component& c, uint32_t id);
+}  // namespace cast_table
+
+// The component as a T, or null: what dynamic_cast<T*> gives, learnt once per component
+// type. Scene walks cast every component they meet to the type they look for, most of
+// them are not one, and a dynamic cast walks the class tree comparing type names each
+// time. The offset of T's part within an object is the same for every object of one
+// complete type, so a table per T by type id holds the answer. Main thread only, as
+// every scene is.
+template <class T>
+T* ComponentCast(Component& c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return &c;
+    } else {
+        cast_table::Table& table = cast_table::Of<T>();
+        const uint32_t id = c.TypeId();
+        const int32_t offset = id < table.offsets.size() ? table.offsets[id] : cast_table::kUnknown;
+        if (offset == cast_table::kNotA) return nullptr;
+        if (offset == cast_table::kUnknown) return static_cast<T*>(cast_table::Learn(table, c, id));
+        return reinterpret_cast<T*>(reinterpret_cast<char*>(&c) + offset);
+    }
+}
+
+enum class CastKnown { no, yes, unknown };
+// Whether components of the type with this id are T's, as far as casts have learnt.
+template <class T>
+CastKnown KnownCast(uint32_t typeId) {
+    const std::vector<int32_t>& offsets = cast_table::Of<T>().offsets;
+    if (typeId == 0 || typeId >= offsets.size() || offsets[typeId] == cast_table::kUnknown) return CastKnown::unknown;
+    return offsets[typeId] == cast_table::kNotA ? CastKnown::no : CastKnown::yes;
+}
+
+template <class T>
+const T* ComponentCast(const Component& c) {
+    return ComponentCast<T>(const_cast<Component&>(c));
 }
 
 }  // namespace herd

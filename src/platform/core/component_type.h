@@ -5,6 +5,7 @@
 // A copy (World::Instantiate) is made one way for every type: a default-constructed
 // component, then the fields its first registration lists, copied from the original;
 // everything else starts from the member initialisers, as in a fresh instance.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -18,6 +19,9 @@ class ReferenceMap;
 
 struct ComponentType {
     std::string name;
+    // Numbers the types in the order they are first used, from 1; 0 for a type made by
+    // hand, which ComponentCast then answers with a plain dynamic cast.
+    uint32_t id = 0;
     Component* (*create)() = nullptr;
     bool copyable = false;  // false: World::Instantiate leaves it out with an error line
     void (*update)(Component&) = nullptr;
@@ -29,6 +33,9 @@ struct ComponentType {
 };
 
 std::string DemangledTypeName(const std::type_info& info);
+// The id of the next type ComponentTypeOf describes; one counter for the executable and
+// every module it loads.
+uint32_t NextComponentTypeId();
 
 template <class T>
 ComponentType& ComponentTypeOf();

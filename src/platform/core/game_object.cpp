@@ -74,6 +74,7 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     if (now) {
+        world_->NoteStartable();
         for (size_t i = 0; i < components_.size(); ++i) {
             Component& c = *components_[i];
             if (c.destroyed_) continue;

@@ -99,7 +99,7 @@ template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
         if (c->IsDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = ComponentCast<T>(*c)) return t;
     }
     return nullptr;
 }
@@ -108,7 +108,7 @@ template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
         if (c->IsDestroyed()) continue;
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
     }
 }
 

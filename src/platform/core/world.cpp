@@ -112,6 +112,9 @@ void World::Frame(float unscaledDeltaTime) {
 }
 
 void World::RunStarts() {
+    if (!startsMayRun_) return;
+    // Cleared first: what a start step makes ready is seen by this pass or the next.
+    startsMayRun_ = false;
     // Start steps may add components; those start in this same pass.
     bool leftovers = false;
     for (size_t i = 0; i < pendingStarts_.size(); ++i) {
@@ -153,6 +156,10 @@ void World::OnComponentAdded(Component& component) {
     if (type.update) updates_.push_back({Ref<Component>(component), type.update});
     if (type.fixedUpdate) fixedUpdates_.push_back({Ref<Component>(component), type.fixedUpdate});
     pendingStarts_.emplace_back(component);
+    startsMayRun_ = true;
+    const uint32_t id = component.TypeId();
+    if (id >= liveByType_.size()) liveByType_.resize(id + 1, 0);
+    ++liveByType_[id];
 }
 
 void World::ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method,
@@ -314,6 +321,7 @@ void World::DestroyComponentNow(Component& c) {
     routines_.StopAllOf(&c);
     CancelDelayedCalls(c);
     dispatchDirty_ = true;
+    --liveByType_[c.TypeId()];
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -355,6 +363,19 @@ void World::CompactDispatch() {
     std::erase_if(updates_, dead);
     std::erase_if(fixedUpdates_, dead);
     std::erase_if(pendingStarts_, [](const Ref<Component>& r) { return !r; });
+}
+
+void World::ForEachComponent(FunctionRef<void(Component&)> visit) const {
+    std::vector<const GameObject*> stack;
+    for (const Scene* scene : {persistentScene_.get(), activeScene_.get()}) {
+        for (const auto& root : scene->roots_) stack.push_back(root.get());
+    }
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        for (const auto& c : o->components_) visit(*c);
+        for (const auto& child : o->children_) stack.push_back(child.get());
+    }
 }
 
 void World::DontDestroyOnLoad(GameObject& object) {

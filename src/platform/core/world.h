@@ -23,6 +23,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/component.h"
+#include "platform/core/function_ref.h"
 #include "platform/core/game_object.h"
 #include "platform/core/input.h"
 #include "platform/core/main_thread_queue.h"
@@ -176,6 +177,10 @@ public:
 
     // Engine-internal bookkeeping used by GameObject and Component.
     void OnComponentAdded(Component& component);
+    // A component may have become ready for its start step: added, enabled, or on an
+    // object that became active. Until one of these happens the start pass has nothing
+    // to do, however many components wait on inactive objects.
+    void NoteStartable() { startsMayRun_ = true; }
     void ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method, size_t size,
                              float delay);
     void CancelDelayedCalls(const Component& target);
@@ -205,6 +210,11 @@ private:
         std::function<void(int64_t)> tick;
     };
 
+    // Whether any component in this world is or may be a T.
+    template <class T>
+    bool MayHold() const;
+    // Every component of both scenes, inactive objects included.
+    void ForEachComponent(FunctionRef<void(Component&)> visit) const;
     void RunStarts();
     void RunTimers();
     void RunDispatch(std::vector<Dispatch>& list);
@@ -236,6 +246,10 @@ private:
     std::vector<Dispatch> updates_;
     std::vector<Dispatch> fixedUpdates_;
     std::vector<Ref<Component>> pendingStarts_;
+    // Components of each type id in this world, so that a search for a type none of them
+    // can be skips the walk over every object (the autopilot asks for panels every frame).
+    std::vector<uint32_t> liveByType_;
+    bool startsMayRun_ = false;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
     bool dispatchDirty_ = false;
@@ -272,7 +286,24 @@ T* World::FindService() const {
 }
 
 template <class T>
+bool World::MayHold() const {
+    bool unknown = false;
+    for (uint32_t id = 0; id < liveByType_.size(); ++id) {
+        if (liveByType_[id] == 0) continue;
+        const CastKnown known = KnownCast<T>(id);
+        if (known == CastKnown::yes) return true;
+        unknown = unknown || known == CastKnown::unknown;
+    }
+    if (!unknown) return false;
+    // Searches skip inactive objects, so their types are learnt here, once.
+    bool any = false;
+    ForEachComponent([&any](Component& c) { any = ComponentCast<T>(c) != nullptr || any; });
+    return any;
+}
+
+template <class T>
 T* World::FindObjectOfType() const {
+    if (!MayHold<T>()) return nullptr;
     T* found = nullptr;
     auto search = [&](const Scene& scene) {
         for (const auto& root : scene.roots_) {
@@ -287,6 +318,7 @@ T* World::FindObjectOfType() const {
 
 template <class T>
 void World::FindObjectsOfType(std::vector<T*>& out) const {
+    if (!MayHold<T>()) return;
     for (const Scene* scene : {persistentScene_.get(), activeScene_.get()}) {
         for (const auto& root : scene->roots_) root->GetComponentsInChildren<T>(out, false);
     }

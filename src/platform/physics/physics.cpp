@@ -18,4 +18,10 @@ bool Physics::RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 dire
     return scene && scene->Raycast(origin, direction, maxDistance, hit, meetsTrigger);
 }
 
+bool Physics::AnyColliderWithinReach(World& world, glm::vec3 origin, float reach,
+                                     FunctionRef<bool(const Collider&)> test) {
+    ScenePhysics* scene = ScenePhysics::Find(world);
+    return !scene || scene->AnyWithinReach(origin, reach, test);
+}
+
 }  // namespace herd

@@ -34,6 +34,11 @@ bool Raycast(World& world, glm::vec3 origin, glm::vec3 direction, float maxDista
 // nearer than what it has met so far. Allocates nothing.
 bool RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                          FunctionRef<bool(const Collider&)> meetsTrigger);
+// Whether any collider of `world` that a ray of length `reach` from the origin could meet,
+// trigger volumes included, passes the test: when none does, no such ray meets one, and a
+// fan of rays can be left uncast. True when in doubt (no physics, a reach unfit for a ray).
+// The rays cast from the same origin next reuse what it gathered. Allocates nothing.
+bool AnyColliderWithinReach(World& world, glm::vec3 origin, float reach, FunctionRef<bool(const Collider&)> test);
 
 }  // namespace Physics
 

@@ -310,7 +310,7 @@ void ScenePhysics::ApplyBodySettings(Rigidbody& body) {
 Rigidbody* ScenePhysics::FindBody(const Collider& collider) const {
     for (const GameObject* o = &collider.GetGameObject(); o; o = o->Parent()) {
         for (size_t i = 0; i < o->ComponentCount(); ++i) {
-            auto* b = dynamic_cast<Rigidbody*>(&o->ComponentAt(i));
+            auto* b = ComponentCast<Rigidbody>(o->ComponentAt(i));
             if (b && b->link_.scene == this && b->link_.binds && b->link_.id) return b;
         }
     }
@@ -446,7 +446,7 @@ void ScenePhysics::SyncJoint(HingeJoint& joint) {
     const Rigidbody* body = nullptr;
     const GameObject& object = joint.GetGameObject();
     for (size_t i = 0; i < object.ComponentCount() && !body; ++i) {
-        auto* b = dynamic_cast<const Rigidbody*>(&object.ComponentAt(i));
+        auto* b = ComponentCast<Rigidbody>(object.ComponentAt(i));
         if (b && b->link_.scene == this && b->link_.binds && b->link_.id) body = b;
     }
     const bool active = joint.IsActiveAndEnabled();
@@ -605,10 +605,22 @@ bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
     return Raycast(origin, direction, maxDistance, hit, TriggerQuery(meets));
 }
 
-bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
-                           const TriggerQuery& triggers) {
+void ScenePhysics::SyncForQuery() {
     const TimeState& time = world_.Time();
     if (Stale() || syncedFrame_ != time.frameCount || syncedFixedTime_ != time.fixedTime) Sync();
+}
+
+bool ScenePhysics::AnyWithinReach(glm::vec3 origin, float reach, FunctionRef<bool(const Collider&)> test) {
+    SyncForQuery();
+    return physics_.AnyWithinReach(origin, reach, [this, test](ColliderId id, uint64_t) {
+        const Collider* c = ColliderOf(id);
+        return c && test(*c);
+    });
+}
+
+bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
+                           const TriggerQuery& triggers) {
+    SyncForQuery();
     auto take = [&](const RayHit& h) {
         Collider* c = ColliderOf(h.collider);
         // Marked for destruction since the sync: no longer there for game code.

@@ -60,6 +60,8 @@ public:
     // The same, meeting the trigger volumes whose component `meetsTrigger` accepts.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                  FunctionRef<bool(const Collider&)> meetsTrigger);
+    // Whether any collider a ray of length `reach` from the origin could meet passes the test.
+    bool AnyWithinReach(glm::vec3 origin, float reach, FunctionRef<bool(const Collider&)> test);
 
     PhysicsWorld& Engine() { return physics_; }
     const PhysicsWorld& Engine() const { return physics_; }
@@ -100,6 +102,8 @@ private:
     void Remove(HingeJoint& joint);
     // Something that only a sync applies has changed.
     void Touched() { needsSync_ = true; }
+    // Syncs unless nothing changed since the last query or step.
+    void SyncForQuery();
     bool Stale() const { return needsSync_ || bindingsDirty_ || world_.HierarchyRevision() != hierarchyRevision_; }
     // The body's id once the body exists in the physics world, with its fields applied.
     BodyId Prepare(Rigidbody& body);

@@ -84,14 +84,14 @@ void SceneWalk::Visit(const GameObject& object, const glm::mat4& parentWorld, co
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         const Component& c = object.ComponentAt(i);
         if (c.IsDestroyed()) continue;
-        if (const auto* a = dynamic_cast<const Animator*>(&c)) {
+        if (const auto* a = ComponentCast<Animator>(c)) {
             if (!animator) animator = a;
         }
     }
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         const Component& c = object.ComponentAt(i);
         if (c.IsDestroyed() || !c.Enabled()) continue;
-        if (const auto* renderer = dynamic_cast<const MeshRenderer*>(&c)) {
+        if (const auto* renderer = ComponentCast<MeshRenderer>(c)) {
             const ModelDef& model = renderer->Model();
             if (animator) {
                 const AnimationPose pose = animator->Pose();
@@ -107,11 +107,11 @@ void SceneWalk::Visit(const GameObject& object, const glm::mat4& parentWorld, co
                 out.DrawBlobShadow(centre, 0.55f * std::max(size.x, size.z) * (1.0f - 0.3f * height),
                                    0.3f * (1.0f - 0.5f * height));
             }
-        } else if (const auto* effect = dynamic_cast<const ParticleEffect*>(&c)) {
+        } else if (const auto* effect = ComponentCast<ParticleEffect>(c)) {
             out.DrawParticles(effect->System());
-        } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(&c)) {
+        } else if (const auto* trail = ComponentCast<TrailRenderer>(c)) {
             out.DrawTrail(trail->Points(), trail->width, trail->color);
-        } else if (const auto* sight = dynamic_cast<const SightSector*>(&c)) {
+        } else if (const auto* sight = ComponentCast<SightSector>(c)) {
             if (sight->fillAmount > 0.0f) out.DrawSector(sight->Sector());
         }
     }

@@ -3,7 +3,8 @@
 // panels: a full-screen ad (a sheep on its hill, the game's name, a countdown that turns
 // into a close button) or the banner strip along the bottom edge. The overlay's canvas
 // sits above every game canvas and catches the pointer over its whole area, so nothing
-// under it hears a press.
+// under it hears a press. Each overlay is the root of an object of its own that survives
+// scene loads.
 #include <functional>
 
 #include <glm/glm.hpp>

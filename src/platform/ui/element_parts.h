@@ -24,19 +24,19 @@ struct ElementParts {
             Component& c = object.ComponentAt(i);
             if (c.IsDestroyed()) continue;
             const bool on = c.IsActiveAndEnabled();
-            if (auto* r = dynamic_cast<RectTransform*>(&c)) {
+            if (auto* r = ComponentCast<RectTransform>(c)) {
                 if (!parts.rect) parts.rect = r;
-            } else if (auto* g = dynamic_cast<Graphic*>(&c)) {
+            } else if (auto* g = ComponentCast<Graphic>(c)) {
                 if (on && !parts.graphic) parts.graphic = g;
-            } else if (auto* o = dynamic_cast<Outline*>(&c)) {
+            } else if (auto* o = ComponentCast<Outline>(c)) {
                 if (on && !parts.outline) parts.outline = o;
-            } else if (auto* cv = dynamic_cast<Canvas*>(&c)) {
+            } else if (auto* cv = ComponentCast<Canvas>(c)) {
                 if (!parts.canvas) parts.canvas = cv;
-            } else if (auto* cg = dynamic_cast<CanvasGroup*>(&c)) {
+            } else if (auto* cg = ComponentCast<CanvasGroup>(c)) {
                 if (on && !parts.group) parts.group = cg;
             }
-            if (auto* b = dynamic_cast<Button*>(&c); b && !parts.button) parts.button = b;
-            if (on && dynamic_cast<PointerHandler*>(&c)) parts.handlesPointer = true;
+            if (auto* b = ComponentCast<Button>(c); b && !parts.button) parts.button = b;
+            if (on && ComponentCast<PointerHandler>(c)) parts.handlesPointer = true;
         }
         return parts;
     }

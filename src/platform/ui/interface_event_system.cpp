@@ -45,7 +45,7 @@ void Deliver(GameObject& object, Call call) {
     for (size_t i = 0; i < object.ComponentCount(); ++i) {
         Component& c = object.ComponentAt(i);
         if (!c.IsActiveAndEnabled()) continue;
-        if (auto* handler = dynamic_cast<PointerHandler*>(&c)) call(*handler);
+        if (auto* handler = ComponentCast<PointerHandler>(c)) call(*handler);
     }
 }
 

@@ -140,6 +140,50 @@ TEST_F(FrameOrderTest, DisabledComponentGetsNoSteps) {
     EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.Update"), 1);
 }
 
+// No frame or physics step to start it on the way: only the start pass does, however
+// many frames it waited and whichever way it became ready.
+class StartOnly : public Component {
+public:
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+
+TEST_F(FrameOrderTest, StartStepRunsTheFrameAComponentBecomesReady) {
+    struct Case {
+        const char* name;
+        void (*hold)(GameObject& parent, GameObject& object, StartOnly& c);
+        void (*release)(GameObject& parent, GameObject& object, StartOnly& c);
+    };
+    const Case cases[] = {
+        {"parent activated", [](GameObject& p, GameObject&, StartOnly&) { p.SetActive(false); },
+         [](GameObject& p, GameObject&, StartOnly&) { p.SetActive(true); }},
+        {"object activated", [](GameObject&, GameObject& o, StartOnly&) { o.SetActive(false); },
+         [](GameObject&, GameObject& o, StartOnly&) { o.SetActive(true); }},
+        {"component enabled", [](GameObject&, GameObject&, StartOnly& c) { c.SetEnabled(false); },
+         [](GameObject&, GameObject&, StartOnly& c) { c.SetEnabled(true); }},
+        {"moved under an active parent", [](GameObject& p, GameObject&, StartOnly&) { p.SetActive(false); },
+         [](GameObject&, GameObject& o, StartOnly&) { o.SetParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        GameObject& parent = Make("parent");
+        GameObject& object = Make("object", &parent);
+        StartOnly& waiting = object.AddComponent<StartOnly>();
+        c.hold(parent, object, waiting);
+        RunFrames(3);
+        EXPECT_EQ(waiting.starts, 0) << c.name;
+        // Another component starting meanwhile does not start the waiting one.
+        StartOnly& other = Make("other").AddComponent<StartOnly>();
+        RunFrames(1);
+        EXPECT_EQ(other.starts, 1) << c.name;
+        EXPECT_EQ(waiting.starts, 0) << c.name;
+        c.release(parent, object, waiting);
+        RunFrames(1);
+        EXPECT_EQ(waiting.starts, 1) << c.name;
+        RunFrames(2);
+        EXPECT_EQ(waiting.starts, 1) << c.name;
+    }
+}
+
 TEST_F(FrameOrderTest, DestroyIsDeferredToEndOfFrameAndEmptiesHandles) {
     GameObject& o = Make("a");
     auto& r = o.AddComponent<Recorder>();

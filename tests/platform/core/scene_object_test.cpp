@@ -111,6 +111,71 @@ TEST_F(SceneObjectTest, FindingComponentsIncludesDerivedTypesAndSkipsInactive) {
     EXPECT_EQ(root.GetComponentInChildren<Base>(true), &d);
 }
 
+// A second base before Component puts the component part away from the object's start.
+struct Listener {
+    virtual ~Listener() = default;
+    int heard = 0;
+};
+struct Heard : Listener, Base {};
+
+// Each answer is learnt from the first object of a type and reused for the next ones, at
+// their own addresses.
+TEST_F(SceneObjectTest, ComponentCastsAgreeWithDynamicCasts) {
+    GameObject& o = Make("o");
+    std::vector<Component*> made;
+    for (int copy = 0; copy < 3; ++copy) {
+        made.push_back(&o.AddComponent<Base>());
+        made.push_back(&o.AddComponent<Derived>());
+        made.push_back(&o.AddComponent<Other>());
+        made.push_back(&o.AddComponent<Heard>());
+    }
+    for (Component* c : made) {
+        const Component& constant = *c;
+        EXPECT_EQ(ComponentCast<Base>(*c), dynamic_cast<Base*>(c)) << c->Type().name;
+        EXPECT_EQ(ComponentCast<Derived>(*c), dynamic_cast<Derived*>(c)) << c->Type().name;
+        EXPECT_EQ(ComponentCast<Other>(constant), dynamic_cast<const Other*>(c)) << c->Type().name;
+        EXPECT_EQ(ComponentCast<Heard>(*c), dynamic_cast<Heard*>(c)) << c->Type().name;
+        EXPECT_EQ(ComponentCast<Listener>(*c), dynamic_cast<Listener*>(c)) << c->Type().name;
+    }
+    // A component no type was described for (id 0) is cast the plain way.
+    Derived loose;
+    EXPECT_EQ(loose.TypeId(), 0u);
+    EXPECT_EQ(ComponentCast<Base>(loose), &loose);
+    EXPECT_EQ(ComponentCast<Other>(loose), nullptr);
+    std::vector<Listener*> listeners;
+    o.GetComponents(listeners);
+    EXPECT_EQ(listeners.size(), 3u);
+}
+
+// Searches skip the walk when no live component can be the type; what is added, woken
+// or removed later must still be found or missed.
+TEST_F(SceneObjectTest, SearchesFollowComponentsAddedActivatedAndRemoved) {
+    struct Search : Component {};
+    struct NarrowerSearch : Search {};
+    GameObject& plain = Make("plain");
+    plain.AddComponent<Other>();
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), nullptr);
+
+    GameObject& hidden = Make("hidden");
+    hidden.SetActive(false);
+    auto& waiting = hidden.AddComponent<NarrowerSearch>();
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), nullptr);
+    hidden.SetActive(true);
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), &waiting);
+
+    world_.Destroy(hidden);
+    RunFrames(1);
+    EXPECT_EQ(world_.FindObjectOfType<Search>(), nullptr);
+    std::vector<Search*> found;
+    world_.FindObjectsOfType(found);
+    EXPECT_TRUE(found.empty());
+
+    auto& again = Make("again").AddComponent<Search>();
+    auto& narrower = Make("narrower").AddComponent<NarrowerSearch>();
+    world_.FindObjectsOfType(found);
+    EXPECT_EQ(found, (std::vector<Search*>{&again, &narrower}));
+}
+
 TEST_F(SceneObjectTest, TagsAndNames) {
     GameObject& o = Make("player");
     o.SetTag("Player");

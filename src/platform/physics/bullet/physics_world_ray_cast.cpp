@@ -303,6 +303,15 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
     return hit;
 }
 
+bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
+                                  FunctionRef<bool(ColliderId, uint64_t user)> test) const {
+    if (!(reach > 0) || !std::isfinite(origin.x + origin.y + origin.z)) return true;
+    for (const Impl::RayCandidate& candidate : Candidates(*impl_, ToBt(origin), std::min(reach, kLongestRay))) {
+        if (test(impl_->IdOf(candidate.slot), impl_->colliders[candidate.slot].desc.user)) return true;
+    }
+    return false;
+}
+
 size_t PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
                                 const TriggerQuery& triggers) const {
     return Cast(*impl_, origin, direction, maxDistance, hits, triggers);

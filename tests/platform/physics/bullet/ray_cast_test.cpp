@@ -1,4 +1,5 @@
 #include <array>
+#include <limits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -247,6 +248,90 @@ INSTANTIATE_TEST_SUITE_P(
                   3.5f,
                   {1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The rays of a fan reuse what the first ray from their origin gathered; each must still
+// see what it would see alone. Shapes stand all around, across the +x axis, beside and
+// above the origin, one reaching over it; rays go level, rising and falling.
+TEST(RayCast, RaysOfAFanSeeWhatEachSeesAlone) {
+    PhysicsWorld world;
+    for (int i = 0; i < 24; ++i) {
+        const float distance = 1.5f + 0.35f * static_cast<float>(i % 5);
+        const glm::vec3 at = Yaw(15.0f * static_cast<float>(i) + 3.0f) * glm::vec3(0, 0, distance);
+        if (i % 3 == 0) {
+            world.CreateCollider(Posed(ColliderDesc::Sphere({}, 0.25f), at + glm::vec3(0, 0.1f, 0)));
+        } else {
+            StaticBox(world, at + glm::vec3(0, 0.1f * static_cast<float>(i % 4), 0),
+                      glm::vec3(0.3f + 0.1f * static_cast<float>(i % 3), 0.4f, 0.2f));
+        }
+    }
+    StaticBox(world, glm::vec3(2.0f, 0.1f, 0.0f), glm::vec3(0.2f, 0.5f, 0.6f));   // across +x
+    StaticBox(world, glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));   // over the origin
+    StaticBox(world, glm::vec3(0.0f, -0.2f, 0.0f), glm::vec3(9.0f, 0.2f, 9.0f));  // the floor
+    const glm::vec3 origin(0.05f, 0.1f, -0.02f);
+    const float rises[] = {0.0f, 0.15f, -0.05f, 0.7f};
+    for (float rise : rises) {
+        for (int step = 0; step < 720; ++step) {
+            const glm::vec3 direction = Yaw(0.5f * static_cast<float>(step)) * glm::vec3(0, rise, 1);
+            // Alternating with another origin makes each ray the first from its origin.
+            world.RayCast(glm::vec3(0, 5, 0), glm::vec3(0, -1, 0), 1);
+            const std::optional<RayHit> alone = world.RayCast(origin, direction, 4);
+            world.RayCast(origin, glm::vec3(0, 0, 1), 4);
+            const std::optional<RayHit> inFan = world.RayCast(origin, direction, 4);
+            SCOPED_TRACE(testing::Message() << "rise " << rise << ", " << 0.5f * step << " degrees");
+            ASSERT_EQ(alone.has_value(), inFan.has_value());
+            if (!alone) continue;
+            EXPECT_EQ(alone->collider, inFan->collider);
+            EXPECT_EQ(alone->distance, inFan->distance);
+        }
+    }
+    // Straight down and straight up from the fan's origin.
+    EXPECT_TRUE(world.RayCast(origin, glm::vec3(0, -1, 0), 4));
+    EXPECT_TRUE(world.RayCast(origin, glm::vec3(0, 1, 0), 4));
+}
+
+// A fan of rays is left uncast when no collider within its reach passes the test, so the
+// answer must never be false for something a ray of that length can meet.
+TEST(RayCast, AnythingWithinReachIsFoundBeforeTheRaysAreCast) {
+    struct Case {
+        const char* name;
+        glm::vec3 centre;
+        glm::vec3 size;
+        bool trigger;
+        float reach;
+        bool found;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"ahead", {0, 0.1f, 2}, glm::vec3(0.4f), false, 3, true},
+        {"behind, a trigger", {-1, 0.1f, -1.5f}, glm::vec3(0.4f), true, 3, true},
+        {"a corner of the reach", {2.1f, 2.1f, 2.1f}, glm::vec3(0.4f), false, 2, true},
+        {"beyond the reach", {0, 0.1f, 3}, glm::vec3(0.4f), false, 2, false},
+        {"high above", {0, 5, 0}, glm::vec3(0.4f), false, 3, false},
+        {"around the origin", {0, 0.1f, 0}, glm::vec3(2), false, 3, false},
+        {"no reach, the ray says why", {0, 0.1f, 9}, glm::vec3(0.4f), false, 0, true},
+        {"a reach that is no number", {0, 0.1f, 9}, glm::vec3(0.4f), false, nan, true},
+    };
+    const glm::vec3 origin(0, 0.1f, 0);
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        StaticBox(world, glm::vec3(0, -5, 0), glm::vec3(1));  // out of every reach, never the one
+        const ColliderId wanted = StaticBox(world, c.centre, c.size, 7, c.trigger);
+        const bool found = world.AnyWithinReach(origin, c.reach, [&](ColliderId id, uint64_t user) {
+            EXPECT_NE(user == 7, id != wanted) << c.name;
+            return id == wanted;
+        });
+        EXPECT_EQ(found, c.found) << c.name;
+        if (c.found || !(c.reach > 0)) continue;
+        // Nothing found: no ray of that length meets it either.
+        for (int step = 0; step < 72; ++step) {
+            for (float rise : {-1.0f, 0.0f, 1.0f}) {
+                const glm::vec3 direction = Yaw(5.0f * static_cast<float>(step)) * glm::vec3(0, rise, 1);
+                const std::optional<RayHit> hit = world.RayCast(origin, direction, c.reach, QueryTriggers::Include);
+                EXPECT_FALSE(hit && hit->collider == wanted) << c.name;
+            }
+        }
+    }
+}
 
 TEST(RayCast, ScaleChangeTakesEffectAtOnce) {
     PhysicsWorld world;
