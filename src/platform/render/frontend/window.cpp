@@ -102,6 +102,25 @@ void Window::PushPointer(PointerEventKind kind) {
     events_.push_back(e);
 }
 
+namespace {
+
+// The keys the game reads, by the names Input::GetKey uses; null for the others.
+const char* KeyName(SDL_Keycode key) {
+    static constexpr const char* kLetters[] = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
+                                               "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z"};
+    if (key >= SDLK_a && key <= SDLK_z) return kLetters[key - SDLK_a];
+    switch (key) {
+        case SDLK_SPACE: return "space";
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
 const std::vector<WindowEvent>& Window::PollEvents() {
     events_.clear();
     auto setPaused = [&](bool paused) {
@@ -122,6 +141,16 @@ const std::vector<WindowEvent>& Window::PollEvents() {
                 if (ev.key.keysym.sym == SDLK_ESCAPE) {
                     quitRequested_ = true;
                     events_.push_back({WindowEventType::Quit});
+                }
+                [[fallthrough]];
+            case SDL_KEYUP:
+                // A held key repeats its down; the game only wants the change.
+                if (const char* name = KeyName(ev.key.keysym.sym); name && !ev.key.repeat) {
+                    WindowEvent e;
+                    e.type = WindowEventType::Key;
+                    e.key = name;
+                    e.keyDown = ev.type == SDL_KEYDOWN;
+                    events_.push_back(e);
                 }
                 break;
             // The game has one pointer: the other buttons do not press it.

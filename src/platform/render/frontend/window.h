@@ -30,6 +30,7 @@ enum class WindowEventType {
     Resume,   // focus back or restored
     Resized,
     Quit,  // window closed or Escape
+    Key,   // a key the game knows went down or up
 };
 
 struct WindowEvent {
@@ -38,6 +39,9 @@ struct WindowEvent {
     // was last seen.
     PointerEvent pointer{PointerEventKind::Move, glm::vec2(0.0f)};
     glm::ivec2 size{0};  // Resized: the new drawable size
+    // Key: its name as Input::GetKey knows it ("space", "left", "a"), and whether it went down.
+    const char* key = nullptr;
+    bool keyDown = false;
 };
 
 class Window {
