@@ -23,6 +23,7 @@ void DebugLevelManager::Start() {
                        ": no StageLoopManager in the loaded scenes; the level and stage buttons do nothing");
         }
     }
+    Log::Info("debug panel: ready over " + GetWorld().ActiveSceneName() + "; the Debug button opens it");
     BindClick(_openButton, *this, &DebugLevelManager::OpenPanel);
     BindClick(_closeButton, *this, &DebugLevelManager::ClosePanel);
     BindClick(_levelButton, *this, &DebugLevelManager::SetLevel);
