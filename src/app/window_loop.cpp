@@ -45,14 +45,7 @@ void Deliver(const WindowEvent& e, World& world) {
         case WindowEventType::Pause: world.SetApplicationPaused(true); break;
         case WindowEventType::Resume: world.SetApplicationPaused(false); break;
         case WindowEventType::Quit: world.Quit(); break;
-        case WindowEventType::Key:
-            input.SetKey(e.key, e.keyDown);
-            // The arrow keys stand for the axes a stick would give.
-            input.SetAxis("Horizontal",
-                          static_cast<float>(input.GetKey("right")) - static_cast<float>(input.GetKey("left")));
-            input.SetAxis("Vertical",
-                          static_cast<float>(input.GetKey("up")) - static_cast<float>(input.GetKey("down")));
-            break;
+        case WindowEventType::Key: input.PressKey(e.key, e.keyDown); break;
     }
 }
 

@@ -16,6 +16,15 @@ void Input::SetAxis(std::string_view name, float value) {
     if (name == "Vertical") axes_[1] = value;
 }
 
+void Input::PressKey(std::string_view key, bool held) {
+    SetKey(key, held);
+    const auto axis = [this](std::string_view plus, std::string_view minus) {
+        return static_cast<float>(GetKey(plus)) - static_cast<float>(GetKey(minus));
+    };
+    SetAxis("Horizontal", axis("right", "left"));
+    SetAxis("Vertical", axis("up", "down"));
+}
+
 void Input::BeginFrame() {
     // Handlers may inject more events (tests do); those wait for the next frame.
     processing_.clear();

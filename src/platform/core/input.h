@@ -61,6 +61,10 @@ public:
         if (!held && it != heldKeys_.end()) heldKeys_.erase(it);
     }
 
+    // A key from the window: held or let go, and the arrow keys stand for the two axes a
+    // stick would give (right minus left, up minus down).
+    void PressKey(std::string_view key, bool held);
+
     int ScreenWidth() const { return screenWidth_; }
     int ScreenHeight() const { return screenHeight_; }
     void SetScreenSize(int width, int height) {
