@@ -112,9 +112,12 @@ shoot docs/collection_book.png 150 ClearedLevel=1 TotalCoin=1600 --scene GameSce
     --click 30:99,415 --click 70:245,865 --click 110:245,865
 shoot docs/skin_shop.png 180 ClearedLevel=1 TotalCoin=499 --scene GameScene --ads fill=1,display-fail=0,load=0.5,length=1 \
     --click 30:99,415 --click 70:525,865 --click 150:642,78
-# The town scene, behind the result panel's town button: its shot goes here once the town
-# is built, e.g.
-#   shoot docs/town.png FRAMES --scene TownScene
+# The town: the empty room of a new player with 150 coins and a dog saved, its first item's
+# price on the buy button; and the room with all its items bought and eight kinds saved.
+shoot docs/town_empty.png 60 TotalCoin=150 SavedAnimalCount_2=1 --scene TownScene
+shoot docs/town_furnished.png 60 TotalCoin=480 RoomLevel=16 SavedAnimalCount_0=1 SavedAnimalCount_2=1 \
+    SavedAnimalCount_3=1 SavedAnimalCount_5=1 SavedAnimalCount_6=1 SavedAnimalCount_9=1 SavedAnimalCount_11=1 \
+    SavedAnimalCount_4=1 --scene TownScene
 # The debug panel (--debug): the Debug button, 2 and 0 on its keypad and the Level button,
 # as tests/app/window_debug_panel.sh clicks them; then level 20's stage with the panel closed.
 debug=(--scene GameScene --debug --click 10:99,565 --click 20:360,470 --click 30:360,785 --click 40:170,890)

@@ -26,8 +26,8 @@ void BuildSceneFromTemplate(World& world, const std::string& path) {
 }
 
 void RegisterScenes(World& world, bool debugPanel) {
-    for (const char* name : {"LoadingScene", "AdShowcaseRewarded", "AdShowcaseInterstitial", "RunnerSceneForAd",
-                             "GameSceneForAd", "AnimalCameraScene", "LootBoxTestScene"}) {
+    for (const char* name : {"LoadingScene", "TownScene", "AdShowcaseRewarded", "AdShowcaseInterstitial",
+                             "RunnerSceneForAd", "GameSceneForAd", "AnimalCameraScene", "LootBoxTestScene"}) {
         world.RegisterScene(name,
                             [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
     }

@@ -27,6 +27,10 @@ void WriteInt(std::string_view key, int value) { SettingsStore::Current().SetInt
 
 }  // namespace stored_value_detail
 
+void StoreRoomPurchase(int roomLevel, int coins) {
+    SettingsStore::Current().SetInts({{RoomLevel::KEY, roomLevel}, {TotalCoin::KEY, coins}});
+}
+
 std::string SavedAnimalCount::KeyOf(AnimalType animalType) {
     return std::string(key) + std::to_string(static_cast<int>(animalType));
 }

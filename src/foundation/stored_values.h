@@ -25,6 +25,7 @@ public:
     static void SetValue(int value) { stored_value_detail::WriteInt(KEY, value); }
 
 private:
+    friend void StoreRoomPurchase(int roomLevel, int coins);
     static constexpr std::string_view KEY = "TotalCoin";
     static constexpr int defaultValue = 0;
 };
@@ -47,9 +48,14 @@ public:
     static void SetValue(int value) { stored_value_detail::WriteInt(KEY, value); }
 
 private:
+    friend void StoreRoomPurchase(int roomLevel, int coins);
     static constexpr std::string_view KEY = "RoomLevel";
     static constexpr int defaultValue = 0;
 };
+
+// A room item bought: the new room level and the coins left, in one store transaction, so
+// that a crash keeps the item with its payment or neither.
+void StoreRoomPurchase(int roomLevel, int coins);
 
 // An on/off value stored as 1 or 0; only a stored 1 reads as on. Each switch names its
 // own KEY and defaultValue.

@@ -1,5 +1,6 @@
 #include "loop/autopilot.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -35,6 +36,7 @@
 #include "stage/hunter.h"
 #include "stage/player_controller.h"
 #include "stage/stage_manager.h"
+#include "town/town_manager.h"
 
 namespace herd {
 
@@ -146,6 +148,10 @@ std::string AutoplayResult::Line() const {
         if (presentPercent >= 0) line += ", present " + std::to_string(presentPercent) + "%";
         if (skinUnlocked >= 0) line += ", skin " + std::to_string(skinUnlocked) + " unlocked";
     }
+    if (townItems >= 0) {
+        line += ", town +" + std::to_string(townItems) + (townItems == 1 ? " item" : " items") + " for " +
+                std::to_string(townCoins) + " coins";
+    }
     if (!after.empty()) line += ", " + after;
     for (int i = 0; i < interstitials; ++i) line += ", interstitial";
     return line;
@@ -161,6 +167,14 @@ struct Autopilot::Outcome {
 };
 
 // The flow after a stage, from its end to the stage the loop builds next.
+struct Autopilot::TownVisit {
+    int64_t walletAtEntry = 0;
+    int levelAtEntry = 0;
+    bool adDecided = false, adTaken = false;
+    double adAskedAt = -1.0;
+    int levelAtAd = 0;
+};
+
 struct Autopilot::Ending {
     AutoplayResult result;
     Ref<StageManager> stage;
@@ -168,6 +182,8 @@ struct Autopilot::Ending {
     int64_t walletBefore = 0;
     int unlockedBefore = 0;
     int interstitialsBefore = 0;
+    int64_t spentInTown = 0;  // not the stage's doing: added back to its payment
+    int townItems = -1;
     // Per panel: whether the policy was asked, its answer (take the rewarded offer), and
     // when the offer was taken, to decline it once it has paid nothing for a while.
     bool clearDecided = false, clearReward = false;
@@ -307,10 +323,16 @@ void Autopilot::Tick() {
     }
     StageLoopManager* loop = FindLoop();
     if (!loop) {
-        // A clear may send the player to the town; the autopilot goes straight back.
-        if (world_.ActiveSceneName() == StageLoopManager::kTownScene && world_.HasScene(kGameScene))
-            world_.LoadScene(kGameScene);
+        // A clear may send the player to the town.
+        if (TownManager* town = world_.FindObjectOfType<TownManager>()) VisitTown(*town);
         return;  // still loading, or between scenes
+    }
+    if (town_) {
+        if (ending_) {
+            ending_->spentInTown += town_->walletAtEntry - TotalCoin::Value();
+            ending_->townItems = std::max(ending_->townItems, 0) + RoomLevel::Value() - town_->levelAtEntry;
+        }
+        town_.reset();
     }
     StageManager* stage = loop->StageInstance();
     if (ending_) {
@@ -595,9 +617,11 @@ void Autopilot::EndLevel(StageLoopManager& loop) {
     const Ending e = std::move(*ending_);
     ending_.reset();
     AutoplayResult r = e.result;
-    r.coins = SaturateToInt(static_cast<int64_t>(TotalCoin::Value()) - e.walletBefore);
+    r.coins = SaturateToInt(static_cast<int64_t>(TotalCoin::Value()) - e.walletBefore + e.spentInTown);
     r.fiveFold = e.base > 0 && r.coins > e.base;
     r.interstitials = ads_->interstitials - e.interstitialsBefore;
+    r.townItems = e.townItems;
+    r.townCoins = SaturateToInt(e.spentInTown);
     if (const SkinCollection* skins = SkinCollection::Singleton.Get();
         skins && skins->UnlockedCount() > e.unlockedBefore) {
         r.skinUnlocked = skins->SelectedSkinId();
@@ -639,7 +663,37 @@ std::string Autopilot::Summary() const {
     return "autoplay: " + std::to_string(tally_.played) + " levels played, " + std::to_string(tally_.retried) +
            " retried; wallet " + std::to_string(TotalCoin::Value()) + " coins, skins " + std::to_string(owned) +
            " of " + std::to_string(listed) + ", ads " + std::to_string(ads_->interstitials + ads_->rewarded) + " (" +
-           std::to_string(ads_->interstitials) + " interstitials, " + std::to_string(ads_->rewarded) + " rewarded)";
+           std::to_string(ads_->interstitials) + " interstitials, " + std::to_string(ads_->rewarded) +
+           " rewarded), town " + std::to_string(tally_.townVisits) + " visits, room level " +
+           std::to_string(RoomLevel::Value());
+}
+
+void Autopilot::VisitTown(TownManager& town) {
+    if (!town_) {
+        town_ = std::make_unique<TownVisit>();
+        town_->walletAtEntry = TotalCoin::Value();
+        town_->levelAtEntry = RoomLevel::Value();
+        ++tally_.townVisits;
+        Log::Info("autoplay: in the town with " + std::to_string(town_->walletAtEntry) + " coins, room level " +
+                  std::to_string(RoomLevel::Value()));
+    }
+    TownVisit& v = *town_;
+    const int level = RoomLevel::Value();
+    if (v.adTaken) {
+        // The free item's ad: wait for it to pay, but not for ever.
+        if (level == v.levelAtAd && world_.Time().time - v.adAskedAt < kOfferPatience) return;
+        v.adTaken = false;
+        v.levelAtAd = -1;  // one ad a visit
+    }
+    using State = TownManager::BtnState;
+    if (town.CurrentState() == State::CanBuy && ClickIfShown(town.BuyButton())) return;
+    if (town.CurrentState() == State::FreeReward && v.levelAtAd >= 0 && Decide(v.adDecided, v.adTaken)) {
+        v.levelAtAd = level;
+        v.adAskedAt = world_.Time().time;
+        if (ClickIfShown(town.BuyButton())) return;
+        v.adTaken = false;
+    }
+    if (!ClickIfShown(town.CloseButton()) && world_.HasScene(kGameScene)) world_.LoadScene(kGameScene);
 }
 
 void Autopilot::Steer(PlayerController& herd) {

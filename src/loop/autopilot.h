@@ -48,6 +48,7 @@ class Button;
 class PlayerController;
 class StageLoopManager;
 class StageManager;
+class TownManager;
 class World;
 
 // A stage's route, kept in its template's "meta":
@@ -92,11 +93,13 @@ struct AutoplayResult {
     int presentPercent = -1;  // the present bar after this level; 100 when it filled
     int skinUnlocked = -1;    // the id of the skin taken, -1 for none
     int interstitials = 0;
-    std::string after;  // a failed level: "retried", "skipped", "passed over"
+    std::string after;   // a failed level: "retried", "skipped", "passed over"
+    int townItems = -1;  // room items bought on a visit to the town after it, -1: no visit
+    int townCoins = 0;   // what they cost (items given for an ad cost nothing)
 
     // "level 3 stage 3: cleared in 24.5 s with 6 animals, +300 coins (x5), present 100%,
-    // skin 4 unlocked, interstitial", "level 5 stage 5: failed after 12.0 s (the herd was
-    // lost), retried".
+    // skin 4 unlocked, town +2 items for 300 coins, interstitial", "level 5 stage 5: failed after 12.0 s
+    // (the herd was lost), retried".
     std::string Line() const;
     bool KeptPromise() const { return cleared && animals >= promised; }
 };
@@ -111,6 +114,7 @@ struct AutoplayTally {
     int64_t coinsPaid = 0;
     int interstitials = 0;
     int rewarded = 0;  // rewarded ads that paid their reward
+    int townVisits = 0;
 };
 
 struct AutopilotSettings {
@@ -152,7 +156,8 @@ public:
 
     const AutoplayTally& Tally() const { return tally_; }
     // "autoplay: 12 levels played, 1 retried; wallet 2340 coins, skins 3 of 8, ads 5
-    // (3 interstitials, 2 rewarded)": the stored wallet and the collection of the scene.
+    // (3 interstitials, 2 rewarded), town 2 visits, room level 3": the stored wallet and
+    // room level, and the collection of the scene.
     std::string Summary() const;
     // Heard once per finished level, as it finishes; the autopilot keeps no results.
     std::function<void(const AutoplayResult&)> onResult;
@@ -165,6 +170,7 @@ private:
     struct Play;
     struct Ending;
     struct AdCounts;
+    struct TownVisit;
 
     StageLoopManager* FindLoop();
     // True while a service panel or the not-connected overlay holds the game.
@@ -187,6 +193,9 @@ private:
     bool Decide(bool& decided, bool& choice);
     bool ClickIfShown(Button* button);
     void ListenToAds();
+    // In the town: buys what the wallet covers, takes the free item for an ad when the
+    // policy says so (once a visit), then goes back.
+    void VisitTown(TownManager& town);
     void Steer(PlayerController& herd);
     void Trace(const StageManager& stage, const PlayerController& herd);
     glm::vec2 PressPoint() const;
@@ -199,6 +208,7 @@ private:
     Ref<StageLoopManager> loop_;
     std::unique_ptr<Play> play_;
     std::unique_ptr<Ending> ending_;
+    std::unique_ptr<TownVisit> town_;
     std::shared_ptr<AdCounts> ads_;
     const void* adsHeardFrom_ = nullptr;
     std::mt19937 rng_;
@@ -210,7 +220,7 @@ private:
     int level_ = 0;       // the run's level: the one the autopilot asks the loop to build
     int rebuiltFor_ = 0;  // the run's level for which a stale stage was last rebuilt
     int framesWithoutStage_ = 0;
-    int consentFrames_ = 0;  // frames the consent panel has been up
+    int consentFrames_ = 0;             // frames the consent panel has been up
     std::vector<AdOverlay*> overlays_;  // reused every tick, so a tick allocates nothing
     bool pressed_ = false;
     bool fingerMoved_ = false;  // finger_ holds the last reported position

@@ -21,7 +21,7 @@ grep -Eqx "level 1 stage 1: cleared in [0-9.]+ s with 4 animals, \+40 coins, pre
     fail "level 1 did not pay 40 coins: $(cat "$tmp/out")"
 grep -Eq "^level 3 stage 3: .*present 100%, skin [0-9]+ unlocked$" "$tmp/out" || fail "no free skin at level 3: $(cat "$tmp/out")"
 paid=$(sed -n 's/^level .*, +\([0-9]*\) coins.*/\1/p' "$tmp/out" | awk '{s += $1} END {print s + 0}')
-grep -Eqx "autoplay: 3 levels played, 0 retried; wallet $paid coins, skins 2 of 8, ads 0 \(0 interstitials, 0 rewarded\)" "$tmp/out" ||
+grep -Eqx "autoplay: 3 levels played, 0 retried; wallet $paid coins, skins 2 of 8, ads 0 \(0 interstitials, 0 rewarded\), town 0 visits, room level 0" "$tmp/out" ||
     fail "the summary does not hold the $paid coins paid: $(tail -1 "$tmp/out")"
 grep -q "autoplay: level 3 stage 3: cleared" "$tmp/data/herd.log" || fail "the results are not in herd.log"
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The autopilot through the whole stage loop headless, against the simulated ad network:
 # over levels 1-12 with a seeded random policy and an unreliable network the wallet ends
-# at the sum of the payments printed, no level is paid twice, and each interstitial comes
-# the remote interval (30 s by default) after the end of the one before; the wallet and
+# at the sum of the payments printed less what the town's items cost, no level is paid
+# twice, and each interstitial comes the remote interval (30 s by default) after the end
+# of the one before; the wallet and
 # the skins are the stored ones, so a second run goes on from them; and a run killed at
-# random moments and started again loses no payment it printed.
+# random moments and started again loses no payment it printed (but what the room items
+# bought may have cost).
 set -u
 herd=$1
 tmp=$(mktemp -d)
@@ -14,6 +16,8 @@ interval=30
 
 payments() { sed -n 's/^level .*, +\([0-9]*\) coins.*/\1/p' "$@" | awk '{s += $1} END {print s + 0}'; }
 wallet() { sed -n 's/^autoplay: .*; wallet \([0-9]*\) coins.*/\1/p' "$1"; }
+spent() { sed -n 's/^level .*, town +[0-9]* items\{0,1\} for \([0-9]*\) coins.*/\1/p' "$@" | awk '{s += $1} END {print s + 0}'; }
+room_level() { sed -n 's/^autoplay: .*, room level \([0-9]*\)$/\1/p' "$1"; }
 
 timeout 250 "$herd" --headless --autoplay --levels 1-12 --choices random --seed 5 \
     --ads fill=0.7,display-fail=0.1 --data-dir "$tmp/random" >"$tmp/random.out" 2>"$tmp/random.err" ||
@@ -21,7 +25,9 @@ timeout 250 "$herd" --headless --autoplay --levels 1-12 --choices random --seed 
 [ "$(grep -c '^level ' "$tmp/random.out")" -ge 12 ] || fail "fewer than twelve level lines: $(cat "$tmp/random.out")"
 paid=$(payments "$tmp/random.out")
 [ "$paid" -gt 0 ] || fail "nothing was paid: $(cat "$tmp/random.out")"
-[ "$(wallet "$tmp/random.out")" = "$paid" ] || fail "the wallet is not the $paid coins printed: $(tail -1 "$tmp/random.out")"
+kept=$((paid - $(spent "$tmp/random.out")))
+[ "$(wallet "$tmp/random.out")" = "$kept" ] ||
+    fail "the wallet is not the $paid coins printed less the town's: $(tail -1 "$tmp/random.out")"
 for n in $(seq 1 12); do
     [ "$(grep -c "^level $n stage [0-9]*: .*, +[0-9]* coins" "$tmp/random.out")" -le 1 ] ||
         fail "level $n was paid twice: $(grep "^level $n " "$tmp/random.out")"
@@ -42,8 +48,8 @@ awk -v span="$interval" '
 # A second run goes on from the stored wallet and skins.
 timeout 250 "$herd" --headless --autoplay --levels 1-3 --choices no-thanks --ads fill=0.7,display-fail=0.1 \
     --data-dir "$tmp/random" >"$tmp/again.out" 2>"$tmp/again.err" || fail "the second run exited $?: $(tail -3 "$tmp/again.err")"
-[ "$(wallet "$tmp/again.out")" = "$((paid + $(payments "$tmp/again.out")))" ] ||
-    fail "the second run did not go on from $paid coins: $(tail -1 "$tmp/again.out")"
+[ "$(wallet "$tmp/again.out")" = "$((kept + $(payments "$tmp/again.out") - $(spent "$tmp/again.out")))" ] ||
+    fail "the second run did not go on from $kept coins: $(tail -1 "$tmp/again.out")"
 
 # Ten kills at random moments, then a run to the end: every payment printed is still in
 # the wallet (a kill between a payment and its line may leave the wallet above the sum).
@@ -62,6 +68,10 @@ timeout 250 "$herd" --headless --autoplay --levels 1-4 --choices reward --ads fi
     fail "the run after the kills exited $?: $(tail -3 "$tmp/kill_end.err")"
 printed=$(payments "$tmp"/kill*.out)
 final=$(wallet "$tmp/kill_end.out")
-[ -n "$final" ] && [ "$final" -ge "$printed" ] || fail "the wallet holds $final coins, below the $printed printed"
+# Every room item costs at most its price: 100 coins times its number.
+level=$(room_level "$tmp/kill_end.out")
+rooms=$((50 * level * (level + 1)))
+[ -n "$final" ] && [ "$((final + rooms))" -ge "$printed" ] ||
+    fail "the wallet holds $final coins and the $level room items cost at most $rooms, below the $printed printed"
 grep -qi "AddressSanitizer\|runtime error" "$tmp"/*.err && fail "sanitizer report: $(cat "$tmp"/*.err)"
 echo "ok: $paid coins over 12 levels; after 10 kills $final coins held, $printed printed"

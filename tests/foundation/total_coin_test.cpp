@@ -1,6 +1,8 @@
 // The coin wallet and the label that shows it.
 #include "foundation/total_coin_observer.h"
 
+#include <string>
+
 #include "foundation/stored_values.h"
 #include "foundation/total_coin_text.h"
 #include "support/world_fixture.h"
@@ -87,6 +89,30 @@ TEST_F(TotalCoinTest, LabelFollowsTheWalletAbbreviated) {
     RunFrames(1);
     wallet.Coin.SetValue(20000);  // the label's subscription ended with it
     EXPECT_EQ(TotalCoin::Value(), 20000);
+}
+
+TEST_F(TotalCoinTest, ACountingLabelCountsDownToAPurchaseInWholeCoins) {
+    TotalCoinObserver& wallet = AddWallet();
+    wallet.Coin.SetValue(350);
+    GameObject& label = Make("CoinLabel");
+    Text& text = label.AddComponent<Text>();
+    TotalCoinText& counter = label.AddComponent<TotalCoinText>();
+    counter._amountText = Ref<Text>(text);
+    counter._countSeconds = 0.6f;
+    RunFrames(1);
+    EXPECT_EQ(text.GetText(), "350") << "the first amount shows at once";
+
+    wallet.Coin.SetValue(250);
+    RunFrames(18);  // 0.3 s
+    const int halfway = std::stoi(text.GetText());
+    EXPECT_LT(halfway, 350);
+    EXPECT_GT(halfway, 250);
+    // A change on the way counts on from where the label stands.
+    wallet.Coin.SetValue(50);
+    RunFrames(1);
+    EXPECT_LE(std::stoi(text.GetText()), halfway);
+    RunFrames(40);
+    EXPECT_EQ(text.GetText(), "50");
 }
 
 TEST_F(TotalCoinTest, LabelWithoutWalletSaysSo) {

@@ -302,21 +302,26 @@ TEST(AutoplayResultTest, LinesSayHowTheLevelEnded) {
         const char* line;
     };
     const Case cases[] = {
-        {{3, 3, true, 24.46, 2, 6, 0, 6, "", false, 0, false, -1, -1, 0, ""},
+        {{3, 3, true, 24.46, 2, 6, 0, 6, "", false, 0, false, -1, -1, 0, "", -1, 0},
          "level 3 stage 3: cleared in 24.5 s with 6 animals"},
-        {{1, 1, true, 20.0, 1, 1, 0, 1, "", false, 0, false, -1, -1, 0, ""},
+        {{1, 1, true, 20.0, 1, 1, 0, 1, "", false, 0, false, -1, -1, 0, "", -1, 0},
          "level 1 stage 1: cleared in 20.0 s with 1 animal"},
-        {{7, 7, true, 40.0, 2, 5, 2, 7, "", false, 0, false, -1, -1, 0, ""},
+        {{7, 7, true, 40.0, 2, 5, 2, 7, "", false, 0, false, -1, -1, 0, "", -1, 0},
          "level 7 stage 7: cleared in 40.0 s with 5 animals (the route promises 7)"},
-        {{45, 8, false, 12.04, 2, 0, 3, 7, "the herd was lost", false, 0, false, -1, -1, 0, ""},
+        {{45, 8, false, 12.04, 2, 0, 3, 7, "the herd was lost", false, 0, false, -1, -1, 0, "", -1, 0},
          "level 45 stage 8: failed after 12.0 s (the herd was lost)"},
-        {{3, 3, true, 41.6, 2, 6, 0, 6, "", true, 300, true, 100, 4, 1, ""},
+        {{3, 3, true, 41.6, 2, 6, 0, 6, "", true, 300, true, 100, 4, 1, "", -1, 0},
          "level 3 stage 3: cleared in 41.6 s with 6 animals, +300 coins (x5), present 100%, skin 4 unlocked, "
          "interstitial"},
-        {{2, 2, true, 20.0, 2, 6, 0, 6, "", true, 60, false, 66, -1, 0, ""},
+        {{2, 2, true, 20.0, 2, 6, 0, 6, "", true, 60, false, 66, -1, 0, "", -1, 0},
          "level 2 stage 2: cleared in 20.0 s with 6 animals, +60 coins, present 66%"},
-        {{5, 5, false, 12.0, 2, 0, 2, 6, "the herd was lost", true, 0, false, -1, -1, 1, "retried"},
+        {{5, 5, false, 12.0, 2, 0, 2, 6, "the herd was lost", true, 0, false, -1, -1, 1, "retried", -1, 0},
          "level 5 stage 5: failed after 12.0 s (the herd was lost), retried, interstitial"},
+        {{6, 6, true, 39.1, 3, 6, 0, 6, "", true, 60, false, 30, -1, 1, "", 2, 300},
+         "level 6 stage 6: cleared in 39.1 s with 6 animals, +60 coins, present 30%, town +2 items for 300 coins, "
+         "interstitial"},
+        {{9, 9, true, 38.0, 3, 6, 0, 6, "", true, 60, false, 60, -1, 0, "", 1, 0},
+         "level 9 stage 9: cleared in 38.0 s with 6 animals, +60 coins, present 60%, town +1 item for 0 coins"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result.Line(), c.line);
 }

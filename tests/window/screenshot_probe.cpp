@@ -8,8 +8,8 @@
 // matter: floor (the stage's green), fur (cat orange, dog tan), white (label text, wool),
 // gold and chestwood (the treasure chest), adgold and ink (an ad's countdown ring and
 // disc, in the interface's gold and dark blue), skinpink (the pink skin's trail),
-// bargold (the present bar's fill), sand (the run game's track) and alarm (the run
-// game's red "Caught!").
+// bargold (the present bar's fill), sand (the run game's track), alarm (the run
+// game's red "Caught!"), and the town room's rugred, sofateal and tabletop.
 // Prints one line per check; exits 0 when all hold, 1 when one does not, 2 on bad input.
 #include <stb_image.h>
 
@@ -47,6 +47,10 @@ const Family kFamilies[] = {
      [](Rgb c) { return c.r >= 170 && c.g * 100 >= c.r * 45 && c.g * 100 <= c.r * 62 && c.b * 100 <= c.r * 35; }},
     {"sand", [](Rgb c) { return c.r >= 200 && c.g >= 170 && c.r >= c.g && c.g >= c.b + 40 && c.b >= 80; }},
     {"alarm", [](Rgb c) { return c.r >= 220 && c.g >= 50 && c.g <= 130 && c.b >= 50 && c.b <= 130; }},
+    // The room's rug, sofa and table; the table's top is yellower than the wooden floor.
+    {"rugred", [](Rgb c) { return c.r >= 200 && c.g >= 70 && c.g <= 140 && c.b >= 70 && c.b <= 140; }},
+    {"sofateal", [](Rgb c) { return c.r <= 140 && c.g >= 110 && c.b >= 100 && c.g >= c.r + 50; }},
+    {"tabletop", [](Rgb c) { return c.r >= 240 && c.g >= 205 && c.g <= 228 && c.b >= 120 && c.b <= 160; }},
 };
 
 const Family* FindFamily(std::string_view name) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/log.h"
 
@@ -407,7 +408,7 @@ bool SettingsStore::SaveOverlay() {
 }
 
 template <class Change>
-bool SettingsStore::Write(std::initializer_list<std::string_view> keys, const char* verb, Change change) {
+bool SettingsStore::Write(std::span<const std::string_view> keys, const char* verb, Change change) {
     std::string error;
     if (!overlay_) {
         if (file_ && change(*file_, error)) return true;
@@ -514,6 +515,22 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
         BindText(use.statement, 1, key);
         BindText(use.statement, 2, value);
         return Step(connection, use.statement, error);
+    });
+}
+
+bool SettingsStore::SetInts(std::initializer_list<std::pair<std::string_view, int64_t>> values) {
+    std::vector<std::string_view> keys;
+    for (const auto& value : values) keys.push_back(value.first);
+    return Write(std::span<const std::string_view>(keys), "write", [&](Connection& connection, std::string& error) {
+        return InTransaction(connection, error, [&] {
+            for (const auto& [key, number] : values) {
+                StatementUse use{connection.setInt};
+                BindText(use.statement, 1, key);
+                sqlite3_bind_int64(use.statement, 2, number);
+                if (!Step(connection, use.statement, error)) return false;
+            }
+            return true;
+        });
     });
 }
 

@@ -17,8 +17,10 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace herd {
 
@@ -38,6 +40,8 @@ public:
     // A key holds one value; writing an integer over a text (or back) replaces it.
     bool SetInt(std::string_view key, int64_t value);
     bool SetString(std::string_view key, std::string_view value);
+    // Writes every pair in one transaction: after a crash the file holds all of them or none.
+    bool SetInts(std::initializer_list<std::pair<std::string_view, int64_t>> values);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
     // Moves whatever key holds, unchanged, to AsideKey(key) (replacing what was there).
@@ -68,7 +72,11 @@ private:
     bool SaveOverlay();
     // Runs `change` on the file, or on the overlay (then retrying the save) when it fails.
     template <class Change>
-    bool Write(std::initializer_list<std::string_view> keys, const char* verb, Change change);
+    bool Write(std::initializer_list<std::string_view> keys, const char* verb, Change change) {
+        return Write(std::span<const std::string_view>(keys.begin(), keys.size()), verb, change);
+    }
+    template <class Change>
+    bool Write(std::span<const std::string_view> keys, const char* verb, Change change);
 
     std::string path_;
     std::unique_ptr<Connection> file_;     // null while the file cannot be opened

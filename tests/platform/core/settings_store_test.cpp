@@ -89,6 +89,16 @@ TEST_P(SettingsStoreRoundTrip, LaterWriteReplacesValueOfEitherKind) {
     EXPECT_TRUE(store->HasKey("k"));
 }
 
+TEST_P(SettingsStoreRoundTrip, SeveralIntegersWrittenTogetherReplaceTextsToo) {
+    auto store = Open();
+    store->SetString("b", "two");
+    EXPECT_TRUE(store->SetInts({{"a", 1}, {"b", 2}, {"c", -3}}));
+    store = Reopen(std::move(store));
+    EXPECT_EQ(store->GetInt("a"), 1);
+    EXPECT_EQ(store->GetInt("b"), 2);
+    EXPECT_EQ(store->GetInt("c"), -3);
+}
+
 TEST_P(SettingsStoreRoundTrip, MissingAndDeletedKeysReadAsDefaults) {
     auto store = Open();
     EXPECT_FALSE(store->HasKey("ClearedLevel"));
@@ -287,6 +297,9 @@ TEST(SettingsStoreFile, UnopenablePathFallsBackToMemory) {
     EXPECT_TRUE(fs::is_directory(path));
     store->SetString("k", "v");
     EXPECT_EQ(store->GetString("k"), "v");
+    EXPECT_FALSE(store->SetInts({{"x", 1}, {"y", 2}})) << "kept in memory only";
+    EXPECT_EQ(store->GetInt("x"), 1);
+    EXPECT_EQ(store->GetInt("y"), 2);
 }
 
 // Runs SQL straight on the file, as a tool or a hand edit would.
