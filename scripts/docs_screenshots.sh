@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots again (docs/*.png) on a virtual display, with the
-# autopilot steering: run it after changing stages 1, 3, 8, 14, 20 or 26, the art or the camera.
+# Takes every screenshot of the README's tour again (docs/*.png) on a virtual display,
+# with the autopilot steering where a stage plays: run it after changing a screen, the
+# stages it shows, the art or the camera.
 #   scripts/docs_screenshots.sh [HERD_BINARY]   (default: build/release/herd)
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -8,12 +9,25 @@ herd=${1:-build/release/herd}
 [ -x "$herd" ] || { echo "no $herd: build it first (./play builds build/release)" >&2; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+fail() { echo "$*" >&2; exit 1; }
+source tests/window/seed_store.sh
+# The network as the tests see it, whatever this machine's interfaces say; a shot may ask
+# for another with --network.
+export HERD_NETWORK=up
+export SDL_AUDIODRIVER=dummy
 
-shoot() {  # OUTPUT FRAMES [FLAGS...]
-    local out=$1 frames=$2
+# A shot starts from a store in which the player has accepted the terms (GDPR_OK), so
+# that only the consent panel's own shot shows the panel; KEY=N before the flags adds
+# more stored values.
+shoot() {  # OUTPUT FRAMES [KEY=N...] [FLAGS...]
+    local out=$1 frames=$2 dir
     shift 2
+    dir="$tmp/$(basename "$out" .png)"
+    local stored=(GDPR_OK=1)
+    while [[ ${1:-} == [A-Za-z]*=* ]]; do stored+=("$1") && shift; done
+    seed_store "$dir" "${stored[@]}"
     xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames "$frames" --screenshot "$out" \
-        --data-dir "$tmp/$(basename "$out" .png)" "$@" >/dev/null 2>"$tmp/err" ||
+        --data-dir "$dir" "$@" >/dev/null 2>"$tmp/err" ||
         { echo "$out: $(tail -3 "$tmp/err")" >&2; exit 1; }
     echo "$out"
 }
@@ -45,6 +59,7 @@ shoot docs/skin_get_full.png 180 --scene SkinGetPreview
 shoot docs/skin_get_reward.png 260 --scene SkinGetPreviewReward "${ads[@]}"
 skins_dir="$tmp/skins"
 for skin in pink gold sky; do
+    seed_store "$skins_dir" GDPR_OK=1
     "$herd" --headless --scene SkinGetPreview --frames 300 --data-dir "$skins_dir" >/dev/null 2>"$tmp/err" ||
         { echo "preview: $(tail -3 "$tmp/err")" >&2; exit 1; }
     xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --frames 250 --screenshot "docs/skin_trail_$skin.png" \
@@ -73,6 +88,7 @@ shoot docs/run_game_loss.png 1128 --scene RunnerSceneForAd --autoplay --runner c
 loop() {  # NAME FLAGS...
     local name=$1
     shift
+    seed_store "$tmp/$name" GDPR_OK=1
     xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --scene GameScene --autoplay --seed 7 \
         --data-dir "$tmp/$name" "$@" >/dev/null 2>"$tmp/err" || { echo "$name: $(tail -3 "$tmp/err")" >&2; exit 1; }
 }
@@ -85,16 +101,38 @@ cp -r data "$tmp/resources"
 sed -i 's|^\(\s*\){"x": 1.02, "z": 2.5},$|&\n\1{"x": 1.36, "z": 8.0},|' "$tmp/resources/Stages/Stage_007.json"
 loop loop_failure --levels 7 --resources "$tmp/resources" --frames 1126 --screenshot-at 1126:docs/loop_failure.png
 echo docs/loop_{clear,coins,skin,next,failure}.png
+# The consent panel a fresh store opens with, over the loading screen (no GDPR_OK: the
+# run goes round shoot); the not-connected overlay; the rating dialog over stage 1.
+xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --seed 7 --frames 239 --screenshot docs/consent_panel.png \
+    --data-dir "$tmp/consent" >/dev/null 2>"$tmp/err" || { echo "docs/consent_panel.png: $(tail -3 "$tmp/err")" >&2; exit 1; }
+echo docs/consent_panel.png
+shoot docs/not_connected.png 60 --scene GameScene --seed 7 --network down
+shoot docs/rating_dialog.png 40 --scene GameScene --seed 7 --preview RatingDialog
+# The settings panel with the sound switched off (its button, then the sound switch); the
+# collection book on level 2 after two purchases (the book button, the buy button twice);
+# its shop after the coin button's rewarded ad has paid (its close button clicked once the
+# countdown is over), as tests/app/window_settings.sh, window_collection.sh and
+# window_shop.sh click them.
+shoot docs/settings_panel.png 85 --scene GameScene --click 30:641,85 --click 60:515,450
+shoot docs/collection_book.png 150 ClearedLevel=1 TotalCoin=1600 --scene GameScene --seed 7 \
+    --click 30:99,415 --click 70:245,865 --click 110:245,865
+shoot docs/skin_shop.png 180 ClearedLevel=1 TotalCoin=499 --scene GameScene --ads fill=1,display-fail=0,load=0.5,length=1 \
+    --click 30:99,415 --click 70:525,865 --click 150:642,78
 # The town: the empty room of a new player with 150 coins and a dog saved, its first item's
 # price on the buy button; and the room with all its items bought and eight kinds saved.
-fail() { echo "$*" >&2; exit 1; }
-source tests/window/seed_store.sh
-seed_store "$tmp/town_empty" TotalCoin=150 SavedAnimalCount_2=1
-seed_store "$tmp/town_furnished" TotalCoin=480 RoomLevel=16 SavedAnimalCount_0=1 SavedAnimalCount_2=1 \
+shoot docs/town_empty.png 60 TotalCoin=150 SavedAnimalCount_2=1 --scene TownScene
+shoot docs/town_furnished.png 60 TotalCoin=480 RoomLevel=16 SavedAnimalCount_0=1 SavedAnimalCount_2=1 \
     SavedAnimalCount_3=1 SavedAnimalCount_5=1 SavedAnimalCount_6=1 SavedAnimalCount_9=1 SavedAnimalCount_11=1 \
-    SavedAnimalCount_4=1
-for room in empty furnished; do
-    xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --scene TownScene --frames 60 --screenshot "docs/town_$room.png" \
-        --data-dir "$tmp/town_$room" >/dev/null 2>"$tmp/err" || { echo "town_$room: $(tail -3 "$tmp/err")" >&2; exit 1; }
-    echo "docs/town_$room.png"
-done
+    SavedAnimalCount_4=1 --scene TownScene
+# The debug panel (--debug): the Debug button, 2 and 0 on its keypad and the Level button,
+# as tests/app/window_debug_panel.sh clicks them; then level 20's stage with the panel closed.
+debug=(--scene GameScene --debug --click 10:99,565 --click 20:360,470 --click 30:360,785 --click 40:170,890)
+shoot docs/debug_panel.png 60 "${debug[@]}"
+shoot docs/debug_stage.png 90 "${debug[@]}" --click 70:360,1110
+# The scenes for the store videos: the herd's take before the tap and running after it;
+# the animal camera on the dog (Next, then Run) with the camera partway round; the loot
+# box walk with the progress bar demonstration half full.
+shoot docs/promo_take.png 30 --scene GameSceneForAd
+shoot docs/promo_take_run.png 300 --scene GameSceneForAd --click 20:360,640
+shoot docs/animal_camera.png 240 --scene AnimalCameraScene --click 10:105,1030 --click 20:445,1030
+shoot docs/loot_box_walk.png 120 --scene LootBoxTestScene

@@ -98,7 +98,7 @@ int RunApplication(const CommandLine& cl) {
         Reachability::SetCurrent(&fixedNetwork);
         Log::Info(std::string("network: ") + (cl.network == NetworkMode::Up ? "up" : "down") + ", as set from outside");
     }
-    RegisterScenes(world);
+    RegisterScenes(world, cl.debug);
     std::string firstScene = kFirstScene;
     if (!cl.scene.empty()) {
         if (world.HasScene(cl.scene)) firstScene = cl.scene;

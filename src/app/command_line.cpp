@@ -46,6 +46,8 @@ const char* HelpText() {
            "  --frames N              run N frames, then exit\n"
            "  --window WxH            window size in pixels (default 720x1280)\n"
            "  --fullscreen            fill the screen\n"
+           "  --debug                 the game scene's debug panel (top left): jump to a level\n"
+           "                          or stage, start over, open the run game or animal camera\n"
            "  --screenshot FILE       write a PNG of the last frame (needs a window and --frames)\n"
            "  --screenshot-at N:FILE  write a PNG of frame N (from 1, the last of --frames N);\n"
            "                          may be given again (needs a window)\n"
@@ -130,6 +132,8 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             cl.headless = true;
         } else if (arg == "--fullscreen") {
             cl.fullscreen = true;
+        } else if (arg == "--debug") {
+            cl.debug = true;
         } else if (arg == "--autoplay") {
             cl.autoplay = true;
         } else if (arg == "--frames") {

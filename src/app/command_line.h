@@ -44,6 +44,7 @@ struct CommandLine {
     int windowWidth = 720;
     int windowHeight = 1280;
     bool fullscreen = false;
+    bool debug = false;  // --debug: the game scene's debug panel
     // --screenshot FILE (the last frame of --frames) and every --screenshot-at FRAME:FILE,
     // in the order given.
     std::vector<ScriptedScreenshot> screenshots;

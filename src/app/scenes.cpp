@@ -25,12 +25,16 @@ void BuildSceneFromTemplate(World& world, const std::string& path) {
     Log::Info("scene loaded: " + world.ActiveSceneName());
 }
 
-void RegisterScenes(World& world) {
-    for (const char* name : {"LoadingScene", "GameScene", "TownScene", "AdShowcaseRewarded", "AdShowcaseInterstitial",
-                             "RunnerSceneForAd"}) {
+void RegisterScenes(World& world, bool debugPanel) {
+    for (const char* name : {"LoadingScene", "TownScene", "AdShowcaseRewarded", "AdShowcaseInterstitial",
+                             "RunnerSceneForAd", "GameSceneForAd", "AnimalCameraScene", "LootBoxTestScene"}) {
         world.RegisterScene(name,
                             [path = std::string("Scenes/") + name](World& w) { BuildSceneFromTemplate(w, path); });
     }
+    world.RegisterScene("GameScene", [debugPanel](World& w) {
+        BuildSceneFromTemplate(w, "Scenes/GameScene");
+        if (debugPanel) BuildSceneFromTemplate(w, "Scenes/DebugPanel");
+    });
     // The game scene with one showing of its skin get panel laid over it: the free skin,
     // or the skin for a rewarded ad.
     for (const char* name : {"SkinGetPreview", "SkinGetPreviewReward"}) {

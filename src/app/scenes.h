@@ -8,7 +8,8 @@ class World;
 
 inline constexpr char kFirstScene[] = "LoadingScene";
 
-void RegisterScenes(World& world);
+// With `debugPanel` the game scene is built with the debug panel laid over it.
+void RegisterScenes(World& world, bool debugPanel = false);
 
 // A scene template's root is an inactive holder: its children become the scene's root
 // objects, so that a manager that survives scene loads takes only its own object along.

@@ -32,13 +32,6 @@ protected:
         if (drag_) drag_->OnTouchStart().Subscribe([this](const glm::vec3&) { ++dragStarts_; });
     }
 
-    GameObject* Named(const char* name) {
-        GameObject* found = nullptr;
-        world_.ForEachObject([&](GameObject& o) {
-            if (!found && o.Name() == name) found = &o;
-        });
-        return found;
-    }
     // A press and release at a window pixel counted from the top, as the screenshots are.
     void Click(float x, float yFromTop) {
         const glm::vec2 p{x, 1280.0f - yFromTop};

@@ -1,6 +1,6 @@
 #pragma once
-// The game scene as the app builds it: the template's inactive holder hands its children
-// to the scene root, in order. Resources must point at data/ first.
+// The game scene (or another scene template) as the app builds it: the template's
+// inactive holder hands its children to the scene root, in order. Resources must point at data/ first.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -18,8 +18,8 @@
 
 namespace herd::testing {
 
-inline void BuildGameScene(World& world) {
-    const LoadResult loaded = Resources::Load("Scenes/GameScene");
+inline void BuildSceneTemplate(World& world, const std::string& path) {
+    const LoadResult loaded = Resources::Load(path);
     ASSERT_TRUE(loaded) << loaded.ErrorText();
     GameObject& holder = loaded->Instantiate(world);
     std::vector<GameObject*> children;
@@ -27,6 +27,8 @@ inline void BuildGameScene(World& world) {
     for (GameObject* child : children) child->SetParent(nullptr);
     world.Destroy(holder);
 }
+
+inline void BuildGameScene(World& world) { BuildSceneTemplate(world, "Scenes/GameScene"); }
 
 // A headless world on the game's own data/ whose remote configuration never lands: the
 // compiled-in stage list and settings stay in force.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "platform/core/log.h"
 #include "platform/core/settings_store.h"
@@ -19,6 +20,14 @@ protected:
     void RunFrames(int count, float dt = 1.0f / 60.0f) { world_.RunFrames(count, dt); }
     GameObject& Make(const char* name, GameObject* parent = nullptr) { return world_.CreateGameObject(name, parent); }
     SettingsStore& Store() { return *store_; }
+    // The first object of that name, active or not, that is not on its way out; null when none.
+    GameObject* Named(const std::string& name) {
+        GameObject* found = nullptr;
+        world_.ForEachObject([&](GameObject& o) {
+            if (!found && !o.IsBeingDestroyed() && o.Name() == name) found = &o;
+        });
+        return found;
+    }
 
     std::unique_ptr<SettingsStore> store_;
     LogCapture log_;
