@@ -1,6 +1,8 @@
 // The debug loot box scene's walking body and the progress bar demonstration.
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/resources.h"
@@ -31,8 +33,10 @@ TEST_F(DebugWalkTest, TheBodyWalksAgainstBothAxesInItsOwnFrame) {
         float horizontal, vertical, yaw;
         glm::vec3 moved;  // after one second at speed 3
     };
+    // A stick pushed into a corner walks no faster than one pushed straight.
+    const float d = 3.0f / std::sqrt(2.0f);
     for (const Case c : {Case{0, 1, 0, {0, 0, -3}}, Case{1, 0, 0, {-3, 0, 0}}, Case{0, -1, 90, {3, 0, 0}},
-                         Case{-1, 1, 180, {-3, 0, 3}}, Case{0, 0, 0, {0, 0, 0}}}) {
+                         Case{-1, 1, 180, {-d, 0, d}}, Case{0, 0, 0, {0, 0, 0}}}) {
         SCOPED_TRACE(::testing::Message() << c.horizontal << "," << c.vertical << " yaw " << c.yaw);
         GameObject& body = Make("Body");
         body.GetTransform().SetRotation(glm::angleAxis(glm::radians(c.yaw), glm::vec3(0, 1, 0)));
