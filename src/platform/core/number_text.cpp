@@ -13,7 +13,9 @@ std::string NumberText(float value) {
 }
 
 std::string NumberText(glm::vec3 v) {
-    return "(" + NumberText(v.x) + ", " + NumberText(v.y) + ", " + NumberText(v.z) + ")";
+    std::string text("(");
+    text.append(NumberText(v.x)).append(", ").append(NumberText(v.y)).append(", ").append(NumberText(v.z));
+    return text.append(")");
 }
 
 }  // namespace herd

@@ -18,10 +18,10 @@ TEST(InputKeysTest, HeldKeysGiveOneSteeringDirection) {
     input.SetAxis("Horizontal", 0.5f);  // a stick held a little right, under the keys
     // Opposite keys cancel (and the stick steers again); a letter and its arrow steer alike; a
     // diagonal is no faster.
-    for (const Step s : {Step{"up", true, 0, 1}, Step{"left", true, -d, d}, Step{"right", true, 0, 1},
-                         Step{"a", true, 0, 1}, Step{"left", false, 0, 1}, Step{"down", true, 0.5f, 0},
-                         Step{"up", false, 0, -1}, Step{"a", false, d, -d}, Step{"right", false, 0, -1},
-                         Step{"space", true, 0, -1}, Step{"down", false, 0.5f, 0}}) {
+    for (const Step s :
+         {Step{"up", true, 0, 1}, Step{"left", true, -d, d}, Step{"right", true, 0, 1}, Step{"a", true, 0, 1},
+          Step{"left", false, 0, 1}, Step{"down", true, 0.5f, 0}, Step{"up", false, 0, -1}, Step{"a", false, d, -d},
+          Step{"right", false, 0, -1}, Step{"space", true, 0, -1}, Step{"down", false, 0.5f, 0}}) {
         SCOPED_TRACE(std::string(s.key) + (s.held ? " down" : " up"));
         input.SetKey(s.key, s.held);
         EXPECT_EQ(input.GetKey(s.key), s.held);
