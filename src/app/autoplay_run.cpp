@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/stored_values.h"
+#include "loop/autoplay_tries.h"
 #include "loop/autopilot.h"
 #include "platform/core/log.h"
 #include "platform/core/world.h"
@@ -46,6 +47,12 @@ AutoplaySession::AutoplaySession(const CommandLine& cl, World& world) {
     }
     settings.choices = cl.choices;
     settings.seed = cl.seed.value_or(1);
+    settings.player = cl.player;
+    if (cl.tries > 0) {
+        tries_ = std::make_unique<AutoplayTries>(world, settings, cl.tries);
+        tries_->onLevel = [](const AutoplayTriesLine& line) { PrintResult(line.Line()); };
+        return;
+    }
     autopilot_ = std::make_unique<Autopilot>(world, settings);
     autopilot_->onResult = [](const AutoplayResult& r) { PrintResult(r.Line()); };
     // For tuning a route: what the herd and the hunters do, twice a second.
@@ -58,16 +65,23 @@ AutoplaySession::~AutoplaySession() = default;
 
 void AutoplaySession::Tick() {
     if (runGame_) runGame_->Tick();
+    else if (tries_) tries_->Tick();
     else autopilot_->Tick();
 }
 
-bool AutoplaySession::Done() const { return runGame_ ? runGame_->Done() : autopilot_->Done(); }
+bool AutoplaySession::Done() const {
+    if (runGame_) return runGame_->Done();
+    return tries_ ? tries_->Done() : autopilot_->Done();
+}
 
-int AutoplaySession::Cleared() const { return autopilot_ ? autopilot_->Tally().cleared : 0; }
+int AutoplaySession::Cleared() const {
+    if (tries_) return tries_->TotalClears();
+    return autopilot_ ? autopilot_->Tally().cleared : 0;
+}
 
 void AutoplaySession::PrintSummary() const {
-    if (!autopilot_) return;  // the run game prints its own result
-    const std::string line = autopilot_->Summary();
+    if (runGame_) return;  // the run game prints its own result
+    const std::string line = tries_ ? tries_->Summary() : autopilot_->Summary();
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
     Log::Info(line);
@@ -78,6 +92,7 @@ int AutoplaySession::ExitCode() const {
         const std::optional<RunGameResult>& r = runGame_->Result();
         return r && r->ended && r->won != clumsy_ ? 0 : 1;
     }
+    if (tries_) return tries_->Done() ? 0 : 1;
     const AutoplayTally& tally = autopilot_->Tally();
     return autopilot_->Done() && tally.keptPromise == tally.played && tally.storeFaults == 0 ? 0 : 1;
 }

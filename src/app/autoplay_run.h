@@ -10,6 +10,10 @@
 // In the run game's scene, RunnerSceneForAd, it plays the chase instead (with the style
 // of --runner) and prints its one result line.
 //
+// With --tries N it plays each level N times from a fresh stage (--player says who
+// drags) and prints one line per level instead: how often it was cleared, with how many
+// animals.
+//
 // Without --levels it plays from the stored level (cleared level + 1) to the level that
 // plays the last entry of the stage list, and stops. With the
 // environment variable HERD_AUTOPLAY_TRACE set it also prints what the herd and the
@@ -21,6 +25,7 @@
 namespace herd {
 
 class Autopilot;
+class AutoplayTries;
 class RunGameAutopilot;
 class World;
 
@@ -37,12 +42,13 @@ public:
     // The run's last line: levels, retries, the stored wallet, skins owned, ads shown.
     void PrintSummary() const;
     // 0 when every level was cleared with the animals its route promises and the settings
-    // store kept every clear, 1 otherwise. In the run game: 0 when the chase ended as its
-    // style means to (steady: won, clumsy: lost).
+    // store kept every clear, 1 otherwise; with --tries, 0 once every try was played. In the run game: 0 when the chase
+    // ended as its style means to (steady: won, clumsy: lost).
     int ExitCode() const;
 
 private:
     std::unique_ptr<Autopilot> autopilot_;
+    std::unique_ptr<AutoplayTries> tries_;
     std::unique_ptr<RunGameAutopilot> runGame_;
     bool clumsy_ = false;
 };

@@ -21,6 +21,9 @@ namespace herd {
 
 namespace {
 
+// A run of more tries than this a level is a slip of the keyboard, not a measurement.
+constexpr long kMostTries = 10000;
+
 template <typename Number>
 bool ParseNumber(std::string_view text, Number& out) {
     const char* end = text.data() + text.size();
@@ -61,6 +64,12 @@ const char* HelpText() {
            "                          obstacles, default) or clumsy (runs into them)\n"
            "  --choices C             with --autoplay: reward (take every rewarded offer),\n"
            "                          no-thanks (decline them; the default) or random (by --seed)\n"
+           "  --player P              with --autoplay: route (knows every wait and tap of the\n"
+           "                          stage's route, the default) or beginner (plays it for the\n"
+           "                          first time, seeded by --seed)\n"
+           "  --tries N               with --autoplay and --levels: play each level N times (1 to\n"
+           "                          10000), each from a fresh stage, and print how often it\n"
+           "                          was cleared and with how many animals\n"
            "  --data-dir DIR          where the settings store and herd.log live\n"
            "                          (default $HERD_DATA_DIR, else $XDG_DATA_HOME/herd)\n"
            "  --remote-config URL     remote configuration address, http://... or file:PATH\n"
@@ -177,6 +186,23 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
                 return std::nullopt;
             }
             cl.choices = *choices;
+        } else if (arg == "--player") {
+            if (!(v = value(i, "--player"))) return std::nullopt;
+            const std::optional<AutoplayPlayer> player = ParseAutoplayPlayer(v);
+            if (!player) {
+                error = std::string("herd: --player wants route or beginner, not '") + v + "'";
+                return std::nullopt;
+            }
+            cl.player = *player;
+        } else if (arg == "--tries") {
+            if (!(v = value(i, "--tries"))) return std::nullopt;
+            long tries = 0;
+            if (!ParseNumber(v, tries) || tries < 1 || tries > kMostTries) {
+                error = std::string("herd: --tries wants a count from 1 to ") + std::to_string(kMostTries) + ", not '" +
+                        v + "'";
+                return std::nullopt;
+            }
+            cl.tries = static_cast<int>(tries);
         } else if (arg == "--seed") {
             if (!(v = value(i, "--seed"))) return std::nullopt;
             long s = 0;
@@ -289,6 +315,10 @@ std::optional<CommandLine> ParseCommandLine(int argc, char** argv, std::string& 
             return std::nullopt;
         }
         cl.screenshots.push_back({cl.frames, *lastFrameScreenshot});
+    }
+    if (cl.tries > 0 && cl.firstLevel == 0) {
+        error = "herd: --tries " + std::to_string(cl.tries) + " needs --levels A-B";
+        return std::nullopt;
     }
     if (!cl.screenshots.empty() && cl.headless) {
         error = "herd: --screenshot needs a window; leave out --headless";

@@ -61,8 +61,10 @@ struct CommandLine {
     std::string runner = "steady";  // --runner: how the autopilot plays the run game
     // --choices: how the autopilot leaves the panels after a stage.
     AutoplayChoices choices = AutoplayChoices::NoThanks;
-    AdNetworkSettings ads;  // --ads, else HERD_ADS
-    std::string preview;    // --preview: the panel shown over the first scene; empty: none
+    AutoplayPlayer player = AutoplayPlayer::Route;  // --player: who drags
+    int tries = 0;                                  // --tries: per level; 0: one play of each, retried
+    AdNetworkSettings ads;                          // --ads, else HERD_ADS
+    std::string preview;                            // --preview: the panel shown over the first scene; empty: none
     std::vector<ScriptedClick> clicks;
     std::vector<ScriptedKey> keys;
     NetworkMode network = NetworkMode::System;  // --network, else HERD_NETWORK

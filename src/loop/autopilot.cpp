@@ -12,6 +12,7 @@
 #include "ads/interface_adapter.h"
 #include "foundation/remote_config_data_store.h"
 #include "foundation/stored_values.h"
+#include "loop/autopilot_beginner.h"
 #include "loop/stage_id_from_level.h"
 #include "loop/stage_loop_manager.h"
 #include "platform/core/game_object.h"
@@ -423,7 +424,8 @@ void Autopilot::Tick() {
     }
     if (onTrace) Trace(*stage, *herd);
     if (elapsed < settings_.startDelay) return;
-    Steer(*herd);
+    if (settings_.player == AutoplayPlayer::Beginner) SteerLikeBeginner(*herd, *stage, play.route, play.level);
+    else Steer(*herd);
 }
 
 void Autopilot::Trace(const StageManager& stage, const PlayerController& herd) {
@@ -466,6 +468,7 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
         play.startAnimals = static_cast<int>(herd->AnimalQueue().size());
     }
     pressed_ = false;
+    beginner_.reset();
 
     if (const auto found = settings_.routeOverrides.find(play.stageId); found != settings_.routeOverrides.end()) {
         play.route = found->second;
@@ -732,10 +735,7 @@ void Autopilot::Steer(PlayerController& herd) {
         Release();
         return;
     }
-    const Animal* leader = nullptr;
-    for (const Ref<Animal>& animal : herd.AnimalQueue()) {
-        if ((leader = animal.Get())) break;
-    }
+    const Animal* leader = LeadAnimal(herd);
     if (!leader) {
         Release();
         return;

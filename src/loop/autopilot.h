@@ -81,6 +81,37 @@ std::optional<AutoplayRoute> ParseAutoplayRoute(std::string_view metaJson, std::
 
 enum class AutoplayChoices { NoThanks, Reward, Random };
 
+// Who drags: the route's own player, which knows every wait and tap of the route, or a
+// beginner who has only looked at the stage (see autopilot_beginner.cpp).
+enum class AutoplayPlayer { Route, Beginner };
+
+// "route" or "beginner"; nothing for any other text.
+std::optional<AutoplayPlayer> ParseAutoplayPlayer(std::string_view text);
+
+// How a beginner plays. Every draw is seeded by AutopilotSettings::seed. Times are
+// seconds of game time, distances metres on the ground.
+struct BeginnerStyle {
+    // How far from the route's waypoints a first look at the stage puts its own
+    // (sideways; along the stage a quarter of that).
+    float aimNoise = 0.3f;
+    // The time between seeing something (a turn due, a hunter's sector over the way
+    // ahead, a live field, a bar coming out, a closed door) and the finger's answer.
+    float reactionMin = 0.3f;
+    float reactionMax = 0.7f;
+    // A new heading is first dragged past by a share of the turn, for so long.
+    float overshootMin = 0.3f;
+    float overshootMax = 0.8f;
+    float overshootSeconds = 0.3f;
+    // A waypoint counts as reached this close, or once the leader is past it.
+    float reachRadius = 0.3f;
+    // What the beginner watches: things this close to the leader, and the ground this
+    // far ahead of it.
+    float viewRange = 4.5f;
+    float lookAhead = 0.8f;
+    // Held still for so long, the beginner gives up waiting and goes on.
+    float patience = 5.0f;
+};
+
 // "reward", "no-thanks" or "random"; nothing for any other text.
 std::optional<AutoplayChoices> ParseAutoplayChoices(std::string_view text);
 
@@ -143,7 +174,9 @@ struct AutopilotSettings {
     // Routes to play instead of the templates' own, by stage id.
     std::map<int, AutoplayRoute> routeOverrides;
     AutoplayChoices choices = AutoplayChoices::NoThanks;
-    uint32_t seed = 1;  // for AutoplayChoices::Random
+    uint32_t seed = 1;  // for AutoplayChoices::Random and the beginner's draws
+    AutoplayPlayer player = AutoplayPlayer::Route;
+    BeginnerStyle beginner;
 };
 
 class Autopilot {
@@ -181,6 +214,7 @@ private:
     struct Ending;
     struct AdCounts;
     struct TownVisit;
+    struct Beginner;
 
     StageLoopManager* FindLoop();
     // True while a service panel or the not-connected overlay holds the game.
@@ -207,6 +241,11 @@ private:
     // policy says so (once a visit), then goes back.
     void VisitTown(TownManager& town);
     void Steer(PlayerController& herd);
+    // Steers like someone who has not played the stage: the route's waypoints with
+    // noise, late turns that overshoot, holding only for what it sees.
+    void SteerLikeBeginner(PlayerController& herd, const StageManager& stage, const AutoplayRoute& route, int level);
+    // True while something in view threatens the way ahead of `leader`.
+    bool BeginnerSeesDanger(const StageManager& stage, glm::vec2 leader, glm::vec2 heading) const;
     void Trace(const StageManager& stage, const PlayerController& herd);
     // The stage devices a waypoint waits on or taps; true while the herd holds there.
     // `tapped` and `since` belong to the waypoint: whether its tap was made, and when
@@ -225,6 +264,7 @@ private:
     std::unique_ptr<Play> play_;
     std::unique_ptr<Ending> ending_;
     std::unique_ptr<TownVisit> town_;
+    std::unique_ptr<Beginner> beginner_;  // the beginner's view of the stage being played
     std::shared_ptr<AdCounts> ads_;
     const void* adsHeardFrom_ = nullptr;
     std::mt19937 rng_;
