@@ -82,7 +82,7 @@ TEST_F(BeginnerAutoplayTest, TheSameSeedPlaysTheSameAndTheBeginnerIsNoRoutePlaye
 TEST_F(BeginnerAutoplayTest, TheFirstStageIsClearedMostOfTheTimeAndAHardOneLessOften) {
     constexpr int kTries = 4;
     const AutoplayTriesLine easy = Tries(1, kTries);
-    const AutoplayTriesLine hard = Tries(29, kTries);
+    const AutoplayTriesLine hard = Tries(24, kTries);
     EXPECT_EQ(easy.tries, kTries);
     EXPECT_GE(easy.clears, kTries - 1) << easy.Line();
     EXPECT_EQ(easy.animalsOfClears, static_cast<int64_t>(easy.clears) * easy.promised) << easy.Line();
