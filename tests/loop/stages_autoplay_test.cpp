@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -39,7 +40,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr int kStageCount = 30;
+constexpr int kStageCount = 36;
 constexpr float kFrame = 1.0f / 60.0f;
 
 AutoplayRoute StageRoute(int stageId) {
@@ -175,7 +176,9 @@ TEST_P(StagesRangeTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromis
     EXPECT_EQ(ClearedLevel::Value(), range.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StagesRangeTest, ::testing::Values(StageRange{1, 12}, StageRange{13, 24}, StageRange{25, 30}),
+INSTANTIATE_TEST_SUITE_P(Stages, StagesRangeTest,
+                         ::testing::Values(StageRange{1, 12}, StageRange{13, 24}, StageRange{25, 30},
+                                           StageRange{31, 36}),
                          [](const ::testing::TestParamInfo<StageRange>& info) {
                              return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
                          });
@@ -257,7 +260,14 @@ struct CarelessRoute {
     int stageId;
     const char* mistake;
     std::function<AutoplayRoute(AutoplayRoute)> change;
+    std::optional<bool> clears = std::nullopt;  // whether the stage is still cleared, if that is sure
 };
+
+AutoplayRoute WithoutWaypoints(AutoplayRoute route, std::vector<size_t> skipped) {
+    std::sort(skipped.rbegin(), skipped.rend());
+    for (size_t i : skipped) route.points.erase(route.points.begin() + static_cast<std::ptrdiff_t>(i));
+    return route;
+}
 
 // The stages' own routes, spoiled the way a careless player would: each loses animals to
 // a hunter or a live field and falls short of the promise.
@@ -305,7 +315,8 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterOrAFieldLosesAnimals) {
     }
 }
 
-// The trap stages' own routes without what they do about a device: each falls short.
+// The trap and shrink stages' own routes without what they do about a device: each falls
+// short.
 const CarelessRoute kCarelessDeviceRoutes[] = {
     {26, "waits in the bar's lane instead of short of it",
      [](AutoplayRoute route) {
@@ -325,6 +336,31 @@ const CarelessRoute kCarelessDeviceRoutes[] = {
          for (AutoplayWaypoint& w : route.points) w.wait = 0.0f;
          return route;
      }},
+    // A full-size leader does not fit a slot: without the potion the herd is held at one,
+    // or meets the hunter the slot avoids; shrunk late, it clears the stage without the
+    // cages only a small herd reaches early.
+    {31, "walks past the potion", [](AutoplayRoute route) { return WithoutWaypoints(route, {1}); }, false},
+    {32, "walks by the potion",
+     [](AutoplayRoute route) {
+         route.points.at(1).position = {0.0f, 6.5f};
+         return route;
+     },
+     false},
+    {33, "leaves the pen and drinks the second potion",
+     [](AutoplayRoute route) {
+         route.points.insert(route.points.begin() + 10, AutoplayWaypoint{{1.6f, 12.0f}, 0.0f});
+         return WithoutWaypoints(route, {0, 3, 4, 5, 6, 7});
+     },
+     true},
+    {34, "walks past the potion to the key room", [](AutoplayRoute route) { return WithoutWaypoints(route, {0}); },
+     false},
+    {35, "walks past the potion", [](AutoplayRoute route) { return WithoutWaypoints(route, {1}); }, false},
+    {36, "walks past the potion into the watcher's lane",
+     [](AutoplayRoute route) {
+         route = WithoutWaypoints(route, {2, 3, 4});
+         route.points.at(1).position = {1.2f, 12.0f};
+         return route;
+     }},
 };
 
 TEST_F(StagesAutoplayTest, ARouteThatIgnoresADeviceFallsShortOfItsPromise) {
@@ -335,6 +371,9 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresADeviceFallsShortOfItsPromise) {
         settings.routeOverrides[careless.stageId] = careless.change(StageRoute(careless.stageId));
         const std::vector<AutoplayResult> results = Play(careless.stageId, careless.stageId, settings);
         ASSERT_FALSE(results.empty());
+        if (careless.clears) {
+            EXPECT_EQ(results[0].cleared, *careless.clears) << results[0].Line();
+        }
         EXPECT_FALSE(results[0].KeptPromise()) << results[0].Line();
     }
 }
