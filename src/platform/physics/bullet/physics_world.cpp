@@ -55,7 +55,8 @@ PhysicsWorld::Impl::Impl() {
     touching.reserve(256);
     found.reserve(256);
     events.reserve(256);
-    rayCandidates.objects.reserve(256);
+    rayCandidates.solids.reserve(256);
+    rayCandidates.triggers.reserve(256);
     rayCandidates.stack.reserve(256);
     posedBodies.reserve(256);
 }

@@ -1,7 +1,7 @@
 // Ray casts. Each shape is met exactly (box, sphere and capsule have closed forms), which
 // is both faster and more precise than the engine's iterative convex casts. Candidates
-// are the objects whose bounds reach into the cube the ray can sweep, found through the
-// broadphase; a fan of rays from one origin gathers them once.
+// are the objects whose bounds come within the ray's length of its origin, found through
+// the broadphase; a fan of rays from one origin gathers them once.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -127,8 +127,10 @@ public:
     size_t Count() const { return count_; }
 
     void Visit(const PhysicsWorld::Impl::RayCandidate& candidate) {
-        if (candidate.trigger && !triggers_.Any()) return;
-        if (!RayMeetsBounds(inverse_, candidate.lo, candidate.hi, maxT_)) return;
+        // Once the buffer is full nothing beyond its last hit is kept: shapes past it need
+        // no exact test (a tie still gets one, as the collider id decides it).
+        const btScalar maxT = count_ == hits_.size() ? hits_[count_ - 1].distance : maxT_;
+        if (!RayMeetsBounds(inverse_, candidate.lo, candidate.hi, maxT)) return;
         const ColliderRecord& c = w_.colliders[candidate.slot];
         const btTransform& shapeTransform = candidate.transform;
         const btVector3& o = candidate.origin;
@@ -137,17 +139,14 @@ public:
         btVector3 n;
         bool hit = false;
         switch (c.desc.shape) {
-            case ColliderShape::Box: hit = RayBox(o, d, c.halfExtents, maxT_, t, n); break;
-            case ColliderShape::Sphere: hit = RaySphere(o, d, btVector3(0, 0, 0), c.radius, maxT_, t, n); break;
-            case ColliderShape::Capsule: hit = RayCapsule(o, d, c.radius, c.halfSegment, maxT_, t, n); break;
+            case ColliderShape::Box: hit = RayBox(o, d, c.halfExtents, maxT, t, n); break;
+            case ColliderShape::Sphere: hit = RaySphere(o, d, btVector3(0, 0, 0), c.radius, maxT, t, n); break;
+            case ColliderShape::Capsule: hit = RayCapsule(o, d, c.radius, c.halfSegment, maxT, t, n); break;
         }
         if (!hit) return;
         const ColliderId id = w_.IdOf(candidate.slot);
-        if (c.desc.trigger) {
-            // The query's test may be the costly part: only ask about a hit that would be kept.
-            if (count_ == hits_.size() && t > hits_[count_ - 1].distance) return;
-            if (!triggers_.Meets(id, c.desc.user)) return;
-        }
+        // The query's test may be the costly part: it is only asked about a hit that would be kept.
+        if (c.desc.trigger && !triggers_.Meets(id, c.desc.user)) return;
         RayHit h;
         h.collider = id;
         h.user = c.desc.user;
@@ -201,34 +200,37 @@ bool Holds(const ColliderRecord& c, const btVector3& o) {
 // Shapes are bounded on their own, padded so that rounding never drops a grazing ray.
 constexpr btScalar kBoundsPad = btScalar(0.01);
 
-void AddCandidate(PhysicsWorld::Impl& w, const btVector3& origin, const btVector3& lo, const btVector3& hi,
-                  uint32_t slot, const btTransform& transform) {
+// A ray of length `reach` meets only bounds that come within that distance of its origin:
+// the ball, not the corners of the cube about it.
+void AddCandidate(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, uint32_t slot,
+                  const btTransform& transform) {
     const ColliderRecord& c = w.colliders[slot];
-    const btVector3 local = transform.invXform(origin);
-    if (Holds(c, local)) return;
     btVector3 shapeLo;
     btVector3 shapeHi;
     c.shape->getAabb(transform, shapeLo, shapeHi);
-    shapeLo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad);
-    shapeHi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad);
-    if (!TestAabbAgainstAabb2(lo, hi, shapeLo, shapeHi)) return;
-    const btScalar rise = std::max({shapeLo.y() - origin.y(), origin.y() - shapeHi.y(), btScalar(0)});
-    w.rayCandidates.objects.push_back(
-        {shapeLo - origin, shapeHi - origin, transform, local, slot, c.desc.trigger, rise});
+    shapeLo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad) + origin;
+    shapeHi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad) - origin;
+    btVector3 gap;
+    for (int i = 0; i < 3; ++i) gap[i] = std::max({shapeLo[i], -shapeHi[i], btScalar(0)});
+    if (gap.length2() > reach * reach) return;
+    const btVector3 local = transform.invXform(origin);
+    if (Holds(c, local)) return;
+    (c.desc.trigger ? w.rayCandidates.triggers : w.rayCandidates.solids)
+        .push_back({shapeLo, shapeHi, gap.y(), slot, transform, local});
 }
 
-// Shapes whose bounds meet the cube of half size `reach` about the origin: everything a
-// ray of that length from there can hit. The broadphase's two trees hand them over, so
+// Shapes whose bounds come within `reach` of the origin: everything a ray of that length
+// from there can hit. The broadphase's two trees hand over those in the cube about it, so
 // the work follows what is near rather than how much the world holds.
-const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Impl& w, const btVector3& origin,
-                                                                btScalar reach) {
+const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach) {
     w.FlushPoses();
     PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
-    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache.objects;
+    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache;
     cache.origin = origin;
     cache.reach = reach;
     cache.revision = w.revision;
-    cache.objects.clear();
+    cache.solids.clear();
+    cache.triggers.clear();
     const btVector3 lo = origin - btVector3(reach, reach, reach);
     const btVector3 hi = origin + btVector3(reach, reach, reach);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
@@ -257,18 +259,19 @@ const std::vector<PhysicsWorld::Impl::RayCandidate>& Candidates(PhysicsWorld::Im
                 const BodyRecord& b = w.bodies[slot];
                 const btTransform& bodyTransform = b.rigid->getWorldTransform();
                 for (size_t i = 0; i < b.children.size(); ++i)
-                    AddCandidate(w, origin, lo, hi, b.children[i],
+                    AddCandidate(w, origin, reach, b.children[i],
                                  bodyTransform * b.compound->getChildTransform(static_cast<int>(i)));
             } else {
-                AddCandidate(w, origin, lo, hi, slot, object->getWorldTransform());
+                AddCandidate(w, origin, reach, slot, object->getWorldTransform());
             }
         }
     }
-    std::sort(cache.objects.begin(), cache.objects.end(),
-              [](const PhysicsWorld::Impl::RayCandidate& x, const PhysicsWorld::Impl::RayCandidate& y) {
-                  return x.rise < y.rise;
-              });
-    return cache.objects;
+    auto lower = [](const PhysicsWorld::Impl::RayCandidate& x, const PhysicsWorld::Impl::RayCandidate& y) {
+        return x.rise < y.rise;
+    };
+    std::sort(cache.solids.begin(), cache.solids.end(), lower);
+    std::sort(cache.triggers.begin(), cache.triggers.end(), lower);
+    return cache;
 }
 
 size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
@@ -287,10 +290,15 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
     const btVector3 unit = ToBt(direction / length);
     RayGather gather(w, from, unit, maxT, triggers, hits);
     const btScalar climb = maxT * std::fabs(unit.y());
-    for (const PhysicsWorld::Impl::RayCandidate& candidate : Candidates(w, from, maxT)) {
-        if (candidate.rise > climb) break;
-        gather.Visit(candidate);
-    }
+    auto visit = [&](const std::vector<PhysicsWorld::Impl::RayCandidate>& candidates) {
+        for (const PhysicsWorld::Impl::RayCandidate& candidate : candidates) {
+            if (candidate.rise > climb) break;
+            gather.Visit(candidate);
+        }
+    };
+    const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT);
+    visit(candidates.solids);
+    if (triggers.Any()) visit(candidates.triggers);
     return gather.Count();
 }
 
@@ -306,8 +314,11 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
 bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
                                   FunctionRef<bool(ColliderId, uint64_t user)> test) const {
     if (!(reach > 0) || !std::isfinite(origin.x + origin.y + origin.z)) return true;
-    for (const Impl::RayCandidate& candidate : Candidates(*impl_, ToBt(origin), std::min(reach, kLongestRay))) {
-        if (test(impl_->IdOf(candidate.slot), impl_->colliders[candidate.slot].desc.user)) return true;
+    const Impl::RayCandidates& candidates = Candidates(*impl_, ToBt(origin), std::min(reach, kLongestRay));
+    for (const auto* list : {&candidates.solids, &candidates.triggers}) {
+        for (const Impl::RayCandidate& candidate : *list) {
+            if (test(impl_->IdOf(candidate.slot), impl_->colliders[candidate.slot].desc.user)) return true;
+        }
     }
     return false;
 }

@@ -113,23 +113,24 @@ struct PhysicsWorld::Impl {
     // of the shapes within their reach, each with what every ray needs of it: its bounds,
     // its place and the origin in its own frame. A shape holding the origin is left out,
     // as no ray from there hits it.
+    // What every ray reads first: the bounds test runs for each nearby object and each ray.
     struct RayCandidate {
         btVector3 lo;  // the bounds, less the origin
         btVector3 hi;
+        btScalar rise;  // how far above or below the origin the bounds begin; 0 across its height
+        uint32_t slot;  // the collider
         btTransform transform;
         btVector3 origin;  // in the shape's frame
-        uint32_t slot;     // the collider
-        bool trigger;
-        btScalar rise;  // how far above or below the origin the bounds begin; 0 across its height
     };
     // Those across the origin's height first, then the others by their rise: a ray that
     // climbs or falls less than that over its length cannot reach them, and a level ray
-    // (a hunter's sight) meets only the first.
+    // (a hunter's sight) meets only the first. Trigger volumes apart, as most rays ignore them.
     struct RayCandidates {
         btVector3 origin{0, 0, 0};
         btScalar reach = -1;
         uint64_t revision = 0;
-        std::vector<RayCandidate> objects;
+        std::vector<RayCandidate> solids;
+        std::vector<RayCandidate> triggers;
         std::vector<const btDbvtNode*> stack;  // scratch of the walk down the broadphase's trees
     };
     RayCandidates rayCandidates;

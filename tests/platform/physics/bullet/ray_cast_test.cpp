@@ -249,6 +249,29 @@ INSTANTIATE_TEST_SUITE_P(
                   {1, 0, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Two shapes met at the same distance: the lower collider id comes first, whichever the
+// search meets first, also once the buffer is full and farther shapes are passed over.
+TEST(RayCast, EqualDistancesGoByColliderId) {
+    for (bool shortFirst : {true, false}) {
+        PhysicsWorld world;
+        StaticBox(world, glm::vec3(0, 0, 8), glm::vec3(1));  // farther, never kept
+        // Both begin 2 ahead; one is short, the other long, created in either order.
+        ColliderId a = StaticBox(world, glm::vec3(0, 0, shortFirst ? 3 : 4), glm::vec3(2, 2, shortFirst ? 2 : 4));
+        ColliderId b = StaticBox(world, glm::vec3(0, 0, shortFirst ? 4 : 3), glm::vec3(2, 2, shortFirst ? 4 : 2));
+        const ColliderId lower = a < b ? a : b;
+        const ColliderId higher = a < b ? b : a;
+        SCOPED_TRACE(shortFirst ? "the short box first" : "the long box first");
+        const std::optional<RayHit> hit = world.RayCast(glm::vec3(0), kForward, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_EQ(hit->collider, lower);
+        EXPECT_FLOAT_EQ(hit->distance, 2);
+        std::array<RayHit, 2> two;
+        ASSERT_EQ(world.RayCastAll(glm::vec3(0), kForward, 10, two), 2u);
+        EXPECT_EQ(two[0].collider, lower);
+        EXPECT_EQ(two[1].collider, higher);
+    }
+}
+
 // The rays of a fan reuse what the first ray from their origin gathered; each must still
 // see what it would see alone. Shapes stand all around, across the +x axis, beside and
 // above the origin, one reaching over it; rays go level, rising and falling.
@@ -304,7 +327,8 @@ TEST(RayCast, AnythingWithinReachIsFoundBeforeTheRaysAreCast) {
     const Case cases[] = {
         {"ahead", {0, 0.1f, 2}, glm::vec3(0.4f), false, 3, true},
         {"behind, a trigger", {-1, 0.1f, -1.5f}, glm::vec3(0.4f), true, 3, true},
-        {"a corner of the reach", {2.1f, 2.1f, 2.1f}, glm::vec3(0.4f), false, 2, true},
+        {"across the diagonal, within the reach", {1.2f, 0.1f, 1.2f}, glm::vec3(0.4f), false, 2, true},
+        {"a corner of the cube about the reach, out of it", {2.1f, 2.1f, 2.1f}, glm::vec3(0.4f), false, 2, false},
         {"beyond the reach", {0, 0.1f, 3}, glm::vec3(0.4f), false, 2, false},
         {"high above", {0, 5, 0}, glm::vec3(0.4f), false, 3, false},
         {"around the origin", {0, 0.1f, 0}, glm::vec3(2), false, 3, false},
