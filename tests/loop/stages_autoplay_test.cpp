@@ -142,6 +142,7 @@ void ExpectRouteHoldsToThePlan(int id) {
 
 TEST_F(StagesAutoplayTest, EveryStageLoadsAndItsRouteHoldsToThePlan) {
     for (int id = 1; id <= kStageCount; ++id) ExpectRouteHoldsToThePlan(id);
+    for (int id = 37; id <= 42; ++id) ExpectRouteHoldsToThePlan(id);
 }
 
 // The stages in runs as the plan groups them, so that each run stays short.
@@ -175,7 +176,9 @@ TEST_P(StagesRangeTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromis
     EXPECT_EQ(ClearedLevel::Value(), range.last);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, StagesRangeTest, ::testing::Values(StageRange{1, 12}, StageRange{13, 24}, StageRange{25, 30}),
+INSTANTIATE_TEST_SUITE_P(Stages, StagesRangeTest,
+                         ::testing::Values(StageRange{1, 12}, StageRange{13, 24}, StageRange{25, 30},
+                                           StageRange{37, 42}),
                          [](const ::testing::TestParamInfo<StageRange>& info) {
                              return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
                          });
@@ -288,6 +291,11 @@ const CarelessRoute kCarelessRoutes[] = {
          route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{-0.6f, 8.0f}, 0.0f});
          return route;
      }},
+    {41, "heads for the second key straight over the live field",
+     [](AutoplayRoute route) {
+         route.points.at(5).position = {0.0f, 11.0f};
+         return route;
+     }},
 };
 
 TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterOrAFieldLosesAnimals) {
@@ -305,16 +313,21 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterOrAFieldLosesAnimals) {
     }
 }
 
+// Moves the waypoint that waits for the bar to rest into the bar's lane, at `laneZ`, and
+// waits there a while instead.
+std::function<AutoplayRoute(AutoplayRoute)> WaitInTheBarsLane(size_t waypoint, float laneZ) {
+    return [waypoint, laneZ](AutoplayRoute route) {
+        AutoplayWaypoint& lane = route.points.at(waypoint);
+        lane.position.y = laneZ;
+        lane.untilPushersRest = false;
+        lane.wait = 8.0f;
+        return route;
+    };
+}
+
 // The trap stages' own routes without what they do about a device: each falls short.
 const CarelessRoute kCarelessDeviceRoutes[] = {
-    {26, "waits in the bar's lane instead of short of it",
-     [](AutoplayRoute route) {
-         AutoplayWaypoint& lane = route.points.at(1);
-         lane.position.y = 10.5f;
-         lane.untilPushersRest = false;
-         lane.wait = 8.0f;
-         return route;
-     }},
+    {26, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(1, 10.5f)},
     {28, "never taps the crate out of the way",
      [](AutoplayRoute route) {
          for (AutoplayWaypoint& w : route.points) w.tap.reset();
@@ -325,6 +338,13 @@ const CarelessRoute kCarelessDeviceRoutes[] = {
          for (AutoplayWaypoint& w : route.points) w.wait = 0.0f;
          return route;
      }},
+    {38, "steps on the trapdoors' button, then across the trapdoors",
+     [](AutoplayRoute route) {
+         route.points.at(7).position = {1.6f, 15.3f};
+         route.points.at(8).position = {1.1f, 17.5f};
+         return route;
+     }},
+    {40, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(5, 17.0f)},
 };
 
 TEST_F(StagesAutoplayTest, ARouteThatIgnoresADeviceFallsShortOfItsPromise) {
