@@ -44,6 +44,8 @@ shoot docs/stage_014.png 900 --scene GameScene --autoplay --levels 14 --seed 7
 shoot docs/stage_020.png 560 --scene GameScene --autoplay --levels 20 --seed 7
 # The herd waiting short of the lane while a pacing hunter keeps the bar out over the hole.
 shoot docs/stage_026.png 640 --scene GameScene --autoplay --levels 26 --seed 7
+# Past the unlocked door the herd waits short of the bar, with a live field and two cages ahead.
+shoot docs/stage_040.png 1000 --scene GameScene --autoplay --levels 40 --seed 7
 # The simulated network's ads, every load filled: an interstitial's countdown, a
 # rewarded ad after its reward (the close button up), and the banner under stage 1.
 ads=(--ads fill=1,display-fail=0,length=5)
