@@ -254,7 +254,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "StageIdList: stored value \"0\" names no shipped stage (no stage template "
                        "for 0)" +
                            kKeepingDefault},
-        StoredListCase{"7,40,8", {7, 8}, "StageIdList: stored value \"7,40,8\": no stage template for 40; dropped"}));
+        StoredListCase{"7,99,8", {7, 8}, "StageIdList: stored value \"7,99,8\": no stage template for 99; dropped"}));
 
 struct OutcomeCase {
     FakeRemoteConfigClient::FetchOutcome outcome;

@@ -40,7 +40,7 @@ namespace {
 
 using ::testing::HasSubstr;
 
-constexpr int kStageCount = 36;
+constexpr int kStageCount = 42;
 constexpr float kFrame = 1.0f / 60.0f;
 
 AutoplayRoute StageRoute(int stageId) {
@@ -178,7 +178,7 @@ TEST_P(StagesRangeTest, TheAutopilotClearsEveryStageWithTheAnimalsItsRoutePromis
 
 INSTANTIATE_TEST_SUITE_P(Stages, StagesRangeTest,
                          ::testing::Values(StageRange{1, 12}, StageRange{13, 24}, StageRange{25, 30},
-                                           StageRange{31, 36}),
+                                           StageRange{31, 36}, StageRange{37, 42}),
                          [](const ::testing::TestParamInfo<StageRange>& info) {
                              return std::to_string(info.param.first) + "to" + std::to_string(info.param.last);
                          });
@@ -298,6 +298,11 @@ const CarelessRoute kCarelessRoutes[] = {
          route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{-0.6f, 8.0f}, 0.0f});
          return route;
      }},
+    {41, "heads for the second key straight over the live field",
+     [](AutoplayRoute route) {
+         route.points.at(5).position = {0.0f, 11.0f};
+         return route;
+     }},
 };
 
 TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterOrAFieldLosesAnimals) {
@@ -315,17 +320,22 @@ TEST_F(StagesAutoplayTest, ARouteThatIgnoresAHunterOrAFieldLosesAnimals) {
     }
 }
 
+// Moves the waypoint that waits for the bar to rest into the bar's lane, at `laneZ`, and
+// waits there a while instead.
+std::function<AutoplayRoute(AutoplayRoute)> WaitInTheBarsLane(size_t waypoint, float laneZ) {
+    return [waypoint, laneZ](AutoplayRoute route) {
+        AutoplayWaypoint& lane = route.points.at(waypoint);
+        lane.position.y = laneZ;
+        lane.untilPushersRest = false;
+        lane.wait = 8.0f;
+        return route;
+    };
+}
+
 // The trap and shrink stages' own routes without what they do about a device: each falls
 // short.
 const CarelessRoute kCarelessDeviceRoutes[] = {
-    {26, "waits in the bar's lane instead of short of it",
-     [](AutoplayRoute route) {
-         AutoplayWaypoint& lane = route.points.at(1);
-         lane.position.y = 10.5f;
-         lane.untilPushersRest = false;
-         lane.wait = 8.0f;
-         return route;
-     }},
+    {26, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(1, 10.5f)},
     {28, "never taps the crate out of the way",
      [](AutoplayRoute route) {
          for (AutoplayWaypoint& w : route.points) w.tap.reset();
@@ -361,6 +371,13 @@ const CarelessRoute kCarelessDeviceRoutes[] = {
          route.points.at(1).position = {1.2f, 12.0f};
          return route;
      }},
+    {38, "steps on the trapdoors' button, then across the trapdoors",
+     [](AutoplayRoute route) {
+         route.points.at(7).position = {1.6f, 15.3f};
+         route.points.at(8).position = {1.1f, 17.5f};
+         return route;
+     }},
+    {40, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(5, 17.0f)},
 };
 
 TEST_F(StagesAutoplayTest, ARouteThatIgnoresADeviceFallsShortOfItsPromise) {
