@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 
 #include "app/build_info.h"
 #include "platform/core/install_layout.h"
+#include "platform/core/number_text.h"
 #include "platform/render/render_scale.h"
 #include "platform/services/event_uploader.h"
 
@@ -23,13 +23,6 @@ namespace {
 
 // A run of more tries than this a level is a slip of the keyboard, not a measurement.
 constexpr long kMostTries = 10000;
-
-template <typename Number>
-bool ParseNumber(std::string_view text, Number& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end;
-}
 
 bool ParsePair(std::string_view text, char separator, long& a, long& b) {
     const auto pos = text.find(separator);

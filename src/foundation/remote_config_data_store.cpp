@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <ctime>
 #include <mutex>
 #include <numeric>
@@ -13,6 +12,7 @@
 #include "foundation/value_bounds.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/core/settings_store.h"
 #include "platform/core/world.h"
@@ -48,11 +48,7 @@ bool TryParseInt32(std::string_view piece, int& out) {
     while (!piece.empty() && isSpace(piece.back())) piece.remove_suffix(1);
     if (piece.size() > 1 && piece.front() == '+' && piece[1] != '-') piece.remove_prefix(1);
     if (piece.empty()) return false;
-    int value = 0;
-    auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
-    if (ec != std::errc() || end != piece.data() + piece.size()) return false;
-    out = value;
-    return true;
+    return ParseNumber(piece, out);
 }
 
 // The pieces between any of `separators` that parse as integers, in order.

@@ -1,12 +1,12 @@
 #include "promo/debug_level_manager.h"
 
-#include <charconv>
 #include <cstdint>
 
 #include "foundation/stored_values.h"
 #include "loop/stage_id_from_level.h"
 #include "loop/stage_loop_manager.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/core/world.h"
 #include "promo/click_binding.h"
 #include "promo/digit_field.h"
@@ -61,9 +61,8 @@ std::optional<int> DebugLevelManager::ReadField(const char* what, int min) const
     }
     const std::string& text = field->GetText();
     int64_t value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     const int64_t max = static_cast<int64_t>(value_bounds::kLevel.max) + 1;
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    if (!ParseNumber(text, value) || value < min || value > max) {
         Log::Warning("debug panel: " + std::string(what) + " '" + text + "' is not a whole number in " +
                      std::to_string(min) + ".." + std::to_string(max) + "; nothing changes");
         return std::nullopt;

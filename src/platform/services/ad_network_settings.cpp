@@ -1,6 +1,5 @@
 #include "platform/services/ad_network_settings.h"
 
-#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -9,11 +8,7 @@
 namespace herd {
 namespace {
 
-bool ParseNumber(std::string_view text, double& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && std::isfinite(out);
-}
+bool ParseFinite(std::string_view text, double& out) { return ParseNumber(text, out) && std::isfinite(out); }
 
 struct NumberKey {
     const char* name;
@@ -66,8 +61,8 @@ std::optional<AdNetworkSettings> ParseAdNetworkSettings(std::string_view text, s
             return std::nullopt;
         }
         double number = 0.0;
-        const bool whole = known != &kSeed || (ParseNumber(value, number) && std::floor(number) == number);
-        if (!ParseNumber(value, number) || !whole || number < known->min || number > known->max) {
+        const bool whole = known != &kSeed || (ParseFinite(value, number) && std::floor(number) == number);
+        if (!ParseFinite(value, number) || !whole || number < known->min || number > known->max) {
             error = where + ": " + known->name + " wants " + known->what + ", not '" + std::string(value) + "'";
             return std::nullopt;
         }

@@ -1,12 +1,12 @@
 #include "platform/services/event_uploader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <utility>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/services/event_queue.h"
 #include "platform/services/http_transport.h"
 
@@ -38,8 +38,7 @@ std::optional<CollectorAddress> ParseCollectorAddress(const std::string& address
     if (colon != std::string::npos) {
         const std::string port = hostPort.substr(colon + 1);
         int number = 0;
-        auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), number);
-        if (port.empty() || ec != std::errc() || end != port.data() + port.size() || number < 1 || number > 65535) {
+        if (!ParseNumber(port, number) || number < 1 || number > 65535) {
             why = "port '" + port + "' is not a number from 1 to 65535";
             return std::nullopt;
         }

@@ -13,6 +13,7 @@
 #include "platform/core/checked_number.h"
 #include "platform/core/json_parse.h"
 #include "platform/core/log.h"
+#include "platform/core/number_text.h"
 #include "platform/services/http_transport.h"
 
 namespace herd {
@@ -67,8 +68,7 @@ std::optional<HttpAddress> ParseHttpAddress(const std::string& address, std::str
 
 std::optional<int64_t> ParseRetryAfter(const std::string& text) {
     int64_t seconds = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size() || seconds < 0) return std::nullopt;
+    if (!ParseNumber(text, seconds) || seconds < 0) return std::nullopt;
     return seconds;
 }
 
@@ -357,8 +357,7 @@ HttpRemoteConfigClient::Outcome HttpRemoteConfigClient::FetchHttp(const std::str
         if (status != 200) return false;  // the body of a refusal is of no use
         std::string length = header("Content-Length");
         uint64_t declared = 0;
-        auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), declared);
-        if (ec == std::errc() && end == length.data() + length.size() && declared > maxBytes) {
+        if (ParseNumber(length, declared) && declared > maxBytes) {
             tooBig = true;
             return false;
         }
