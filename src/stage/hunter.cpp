@@ -102,6 +102,9 @@ Animal* Hunter::Look() const {
     const int last = _sightAngle / 2;
     RaycastHit hit;
     for (int k = 0; k <= last; ++k) {
+        // The sequence runs 0, 0, +1, -1, ...: the second straight-ahead ray would meet what
+        // the first met, so it is not cast again.
+        if (k == 1) continue;
         const int half = k / 2;
         const int theta = k % 2 == 0 ? half : -half;
         const glm::vec3 direction =
