@@ -93,23 +93,41 @@ std::optional<AutoplayPlayer> ParseAutoplayPlayer(std::string_view text);
 struct BeginnerStyle {
     // How far from the route's waypoints a first look at the stage puts its own
     // (sideways; along the stage a quarter of that).
-    float aimNoise = 0.3f;
+    float aimNoise = 0.5f;
     // The time between seeing something (a turn due, a hunter's sector over the way
     // ahead, a live field, a bar coming out, a closed door) and the finger's answer.
-    float reactionMin = 0.3f;
-    float reactionMax = 0.7f;
+    float reactionMin = 0.4f;
+    float reactionMax = 0.9f;
     // A new heading is first dragged past by a share of the turn, for so long.
-    float overshootMin = 0.3f;
-    float overshootMax = 0.8f;
-    float overshootSeconds = 0.3f;
+    float overshootMin = 0.5f;
+    float overshootMax = 1.2f;
+    float overshootSeconds = 0.5f;
     // A waypoint counts as reached this close, or once the leader is past it.
     float reachRadius = 0.3f;
+    // A herd dragged this long without getting half a metre on is stuck: the beginner
+    // looks again and takes the way from the waypoint before, where it really lies.
+    float stuckSeconds = 2.5f;
     // What the beginner watches: things this close to the leader, and the ground this
-    // far ahead of it.
+    // far ahead of it. Only the leader: the followers trail where it went.
     float viewRange = 4.5f;
     float lookAhead = 0.8f;
-    // Held still for so long, the beginner gives up waiting and goes on.
-    float patience = 5.0f;
+    // Attention: a hazard coming into view is noticed at once with this chance, else only
+    // so many seconds later, or once the leader is this close to its reach.
+    float noticeChance = 0.6f;
+    float lateNoticeMin = 1.0f;
+    float lateNoticeMax = 4.0f;
+    float noticeNear = 0.8f;
+    // The margin a hunter's sector is judged with, drawn per hunter; below zero the
+    // sector is taken for narrower and shorter than it is.
+    float sectorMarginDegreesMin = -8.0f;
+    float sectorMarginDegreesMax = 12.0f;
+    float sectorMarginMetresMin = -0.4f;
+    float sectorMarginMetresMax = 0.3f;
+    // Held still for a time drawn from this range, the beginner gives up waiting and
+    // dashes on, heeding nothing for boldSeconds.
+    float patienceMin = 2.0f;
+    float patienceMax = 6.0f;
+    float boldSeconds = 2.0f;
 };
 
 // "reward", "no-thanks" or "random"; nothing for any other text.
@@ -244,8 +262,8 @@ private:
     // Steers like someone who has not played the stage: the route's waypoints with
     // noise, late turns that overshoot, holding only for what it sees.
     void SteerLikeBeginner(PlayerController& herd, const StageManager& stage, const AutoplayRoute& route, int level);
-    // True while something in view threatens the way ahead of `leader`.
-    bool BeginnerSeesDanger(const StageManager& stage, glm::vec2 leader, glm::vec2 heading) const;
+    // True while something the beginner has noticed threatens the way ahead of `leader`.
+    bool BeginnerSeesDanger(Beginner& b, const StageManager& stage, glm::vec2 leader, glm::vec2 heading);
     void Trace(const StageManager& stage, const PlayerController& herd);
     // The stage devices a waypoint waits on or taps; true while the herd holds there.
     // `tapped` and `since` belong to the waypoint: whether its tap was made, and when

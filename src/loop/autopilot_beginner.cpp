@@ -1,11 +1,17 @@
 // A player who has not seen the stage before. It knows where the stage goes, as anyone
 // does who looks at it (the route's waypoints, placed with a little noise), but not the
-// route's waits and taps: it holds still only for what it sees near the herd (a hunter's
-// sector over the way ahead, a live field's glow, a pusher's bar coming out, a trapdoor open) and taps a
-// closed door once the herd is at it. Each of these answers, and each turn, comes a
-// reaction time late, and a turn is first dragged past its heading.
+// route's waits and taps: it holds still only for what it has noticed near the leader (a
+// hunter's sector over the way ahead, a live field's glow, a pusher's bar coming out, a
+// trapdoor open) and taps a closed door once the herd is at it. It watches the leader
+// only, so the followers trail through whatever the leader got past. Attention is short:
+// a hazard coming into view is often overlooked until it is near or some seconds have
+// gone, so a stage with many at once is harder than one with a single one. A hunter's
+// sector is judged by eye, with a margin drawn per hunter that may be too small. Each
+// answer, and each turn, comes a reaction time late, a turn is first dragged past its
+// heading, and a wait is given up after a drawn patience for a dash that heeds nothing.
 #include "loop/autopilot_beginner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -26,9 +32,6 @@ namespace {
 
 // A turn smaller than this the finger follows at once, as an eye tracks a moving point.
 constexpr float kTrackedTurn = 0.26f;  // about 15 degrees
-// Sectors look a little wider and longer than they reach: a person keeps some margin.
-constexpr float kSectorMarginDegrees = 10.0f;
-constexpr float kSectorMarginMetres = 0.25f;
 // How near the way ahead a live field or a moving bar must be to be taken as in the way,
 // and how near a door for the herd to be at it.
 constexpr float kFieldNear = 1.0f;
@@ -36,10 +39,10 @@ constexpr float kPusherNear = 2.0f;
 constexpr float kDoorNear = 2.0f;
 // A waypoint the leader went past this close counts as reached; farther, it turns back.
 constexpr float kPastNear = 1.0f;
+// The leader has made headway once it is this far from where it last made some.
+constexpr float kHeadway = 0.5f;
 // Trapdoors turned more than this look open.
 constexpr float kOpenDegrees = 5.0f;
-// After giving up a wait, the beginner goes on regardless for so long.
-constexpr double kBoldSeconds = 2.0;
 
 glm::vec2 Ground(const glm::vec3& p) { return {p.x, p.z}; }
 
@@ -70,6 +73,26 @@ Autopilot::Beginner::Beginner(uint32_t seed, int level) {
     rng.seed(seq);
 }
 
+Autopilot::Beginner::Hazard& Autopilot::Beginner::InView(const void* what, double now, const BeginnerStyle& style) {
+    for (Hazard& h : hazards) {
+        if (h.what == what) return h;
+    }
+    Hazard h;
+    h.what = what;
+    const bool atOnce = Draw(0.0f, 1.0f) < style.noticeChance;
+    h.noticedAt = atOnce ? now : now + Draw(style.lateNoticeMin, style.lateNoticeMax);
+    h.marginDegrees = Draw(style.sectorMarginDegreesMin, style.sectorMarginDegreesMax);
+    h.marginMetres = Draw(style.sectorMarginMetresMin, style.sectorMarginMetresMax);
+    hazards.push_back(h);
+    return hazards.back();
+}
+
+bool Autopilot::Beginner::Heeds(const void* what, float gap, double now, const BeginnerStyle& style) {
+    Hazard& h = InView(what, now, style);
+    if (now < h.noticedAt && gap < style.noticeNear) h.noticedAt = now;
+    return now >= h.noticedAt;
+}
+
 void Autopilot::SteerLikeBeginner(PlayerController& herd, const StageManager& stage, const AutoplayRoute& plan,
                                   int level) {
     const Animal* leader = herd.IsLocking() ? nullptr : LeadAnimal(herd);
@@ -94,6 +117,20 @@ void Autopilot::SteerLikeBeginner(PlayerController& herd, const StageManager& st
         }
         b.tapped.assign(route.size(), false);
         b.from = p;
+        b.headwayAt = p;
+        b.headwaySince = now;
+    }
+    if (b.holding || glm::distance(p, b.headwayAt) > kHeadway) {
+        b.headwayAt = p;
+        b.headwaySince = now;
+    } else if (now - b.headwaySince > style.stuckSeconds && b.next < b.points.size()) {
+        // Against a wall, or wedged at a gap: the way from the waypoint before is clear.
+        b.points[b.next] = route[b.next].position;
+        if (b.next > 0) {
+            --b.next;
+            b.points[b.next] = route[b.next].position;
+        }
+        b.headwaySince = now;
     }
     const auto reaction = [&] { return static_cast<double>(b.Draw(style.reactionMin, style.reactionMax)); };
 
@@ -135,15 +172,16 @@ void Autopilot::SteerLikeBeginner(PlayerController& herd, const StageManager& st
         return;
     }
 
-    const bool danger = now >= b.boldUntil && BeginnerSeesDanger(stage, p, heading);
-    const bool tired = b.holding && now - b.holdSince > style.patience;
+    const bool danger = now >= b.boldUntil && BeginnerSeesDanger(b, stage, p, heading);
+    const bool tired = b.holding && now - b.holdSince > b.patience;
     if (b.holding != (danger && !tired)) {
         if (b.answerAt < 0.0) b.answerAt = now + reaction();
         if (now >= b.answerAt) {
             b.answerAt = -1.0;
             b.holding = !b.holding;
             b.holdSince = now;
-            if (tired) b.boldUntil = now + kBoldSeconds;
+            b.patience = b.Draw(style.patienceMin, style.patienceMax);
+            if (tired) b.boldUntil = now + style.boldSeconds;
         }
     } else {
         b.answerAt = -1.0;
@@ -152,50 +190,60 @@ void Autopilot::SteerLikeBeginner(PlayerController& herd, const StageManager& st
     DragToward(b.holding ? glm::vec2(0.0f) : heading);
 }
 
-bool Autopilot::BeginnerSeesDanger(const StageManager& stage, glm::vec2 leader, glm::vec2 heading) const {
+bool Autopilot::BeginnerSeesDanger(Beginner& b, const StageManager& stage, glm::vec2 leader, glm::vec2 heading) {
     const BeginnerStyle& style = settings_.beginner;
+    const double now = world_.Time().time;
     const glm::vec2 probes[] = {leader, leader + heading * style.lookAhead};
     const glm::vec2 ahead = probes[1];
+    bool danger = false;
+    // Everything in view is looked at, so that each hazard is first seen when it comes
+    // into view and not when the ones before it have gone.
     for (const Ref<Hunter>& ref : stage.Hunters()) {
         const Hunter* hunter = ref.Get();
         if (!hunter || hunter->IsDead() || hunter->IsCatching() || hunter->SightAngle() < 0) continue;
         const Transform& tr = hunter->GetTransform();
         const glm::vec2 at = Ground(tr.Position());
         const glm::vec2 facing = Ground(tr.Forward());
-        if (glm::distance(at, leader) > style.viewRange || glm::length(facing) < 1e-4f) continue;
-        const float reach = hunter->SightDistance() + kSectorMarginMetres;
-        const float cosHalf =
-            std::cos(glm::radians(static_cast<float>(hunter->SightAngle()) * 0.5f + kSectorMarginDegrees));
+        const float away = glm::distance(at, leader);
+        if (away > style.viewRange || glm::length(facing) < 1e-4f) continue;
+        if (!b.Heeds(hunter, away - hunter->SightDistance(), now, style)) continue;
+        const Beginner::Hazard& judged = b.InView(hunter, now, style);
+        const float reach = hunter->SightDistance() + judged.marginMetres;
+        const float halfAngle = static_cast<float>(hunter->SightAngle()) * 0.5f + judged.marginDegrees;
+        const float cosHalf = std::cos(glm::radians(std::clamp(halfAngle, 0.0f, 180.0f)));
         for (const glm::vec2 q : probes) {
             const glm::vec2 d = q - at;
             const float length = glm::length(d);
             if (length < reach && (length < 1e-3f || glm::dot(d / length, glm::normalize(facing)) >= cosHalf)) {
-                return true;
+                danger = true;
             }
         }
     }
-    std::vector<Electrical*> fields;
-    world_.FindObjectsOfType(fields);
-    for (const Electrical* field : fields) {
+    // Devices are judged by where the way ahead meets them; `near` is how close counts.
+    const auto device = [&](const void* what, glm::vec2 at, float near, bool live) {
+        const float away = glm::distance(at, ahead);
+        if (!live || away > style.viewRange) return;
+        if (b.Heeds(what, away - near, now, style) && away < near) danger = true;
+    };
+    b.fields.clear();
+    world_.FindObjectsOfType(b.fields);
+    for (const Electrical* field : b.fields) {
         const GameObject* glow = field->electrical.Get();
-        if (glow && glow->ActiveInHierarchy() &&
-            glm::distance(Ground(glow->GetTransform().Position()), ahead) < kFieldNear) {
-            return true;
-        }
+        if (glow) device(field, Ground(glow->GetTransform().Position()), kFieldNear, glow->ActiveInHierarchy());
     }
-    std::vector<Pusher*> pushers;
-    world_.FindObjectsOfType(pushers);
-    for (const Pusher* pusher : pushers) {
+    b.pushers.clear();
+    world_.FindObjectsOfType(b.pushers);
+    for (const Pusher* pusher : b.pushers) {
         const bool out = pusher->IsMoving() || pusher->BarScale() > pusher->MinScale();
-        if (out && glm::distance(Ground(pusher->GetTransform().Position()), ahead) < kPusherNear) return true;
+        device(pusher, Ground(pusher->GetTransform().Position()), kPusherNear, out);
     }
-    std::vector<Pitfall*> trapdoors;
-    world_.FindObjectsOfType(trapdoors);
-    for (const Pitfall* trapdoor : trapdoors) {
+    b.trapdoors.clear();
+    world_.FindObjectsOfType(b.trapdoors);
+    for (const Pitfall* trapdoor : b.trapdoors) {
         const bool open = trapdoor->IsMoving() || std::abs(trapdoor->OpenAngle()) > kOpenDegrees;
-        if (open && glm::distance(Ground(trapdoor->GetTransform().Position()), ahead) < kPusherNear) return true;
+        device(trapdoor, Ground(trapdoor->GetTransform().Position()), kPusherNear, open);
     }
-    return false;
+    return danger;
 }
 
 }  // namespace herd

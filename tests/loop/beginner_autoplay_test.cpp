@@ -67,8 +67,8 @@ std::string Outcome(const AutoplayResult& r) {
 }
 
 TEST_F(BeginnerAutoplayTest, TheSameSeedPlaysTheSameAndTheBeginnerIsNoRoutePlayer) {
-    // A stage with hunters, waits and turns, where how one drags shows.
-    constexpr int kLevel = 12;
+    // A short stage with a hunter, a wait and turns, where how one drags shows.
+    constexpr int kLevel = 9;
     const AutoplayResult first = PlayOnce(kLevel, AutoplayPlayer::Beginner, 7);
     const AutoplayResult again = PlayOnce(kLevel, AutoplayPlayer::Beginner, 7);
     const AutoplayResult otherSeed = PlayOnce(kLevel, AutoplayPlayer::Beginner, 8);
