@@ -298,6 +298,11 @@ const CarelessRoute kCarelessRoutes[] = {
          route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{-0.6f, 8.0f}, 0.0f});
          return route;
      }},
+    {25, "walks out under the watchman's look",
+     [](AutoplayRoute route) {
+         route.points.at(0).wait = 0.0f;
+         return route;
+     }},
     {41, "heads for the second key straight over the live field",
      [](AutoplayRoute route) {
          route.points.at(5).position = {0.0f, 11.0f};
@@ -335,7 +340,7 @@ std::function<AutoplayRoute(AutoplayRoute)> WaitInTheBarsLane(size_t waypoint, f
 // The trap and shrink stages' own routes without what they do about a device: each falls
 // short.
 const CarelessRoute kCarelessDeviceRoutes[] = {
-    {26, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(1, 10.5f)},
+    {26, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(3, 10.5f)},
     {28, "never taps the crate out of the way",
      [](AutoplayRoute route) {
          for (AutoplayWaypoint& w : route.points) w.tap.reset();
@@ -343,7 +348,7 @@ const CarelessRoute kCarelessDeviceRoutes[] = {
      }},
     {29, "walks on while the trapdoors stand open",
      [](AutoplayRoute route) {
-         for (AutoplayWaypoint& w : route.points) w.wait = 0.0f;
+         route.points.at(4).wait = 0.0f;
          return route;
      }},
     // A full-size leader does not fit a slot: without the potion the herd is held at one,
