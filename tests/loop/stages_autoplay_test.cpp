@@ -354,26 +354,26 @@ const CarelessRoute kCarelessDeviceRoutes[] = {
     // A full-size leader does not fit a slot: without the potion the herd is held at one,
     // or meets the hunter the slot avoids; shrunk late, it clears the stage without the
     // cages only a small herd reaches early.
-    {31, "walks past the potion", [](AutoplayRoute route) { return WithoutWaypoints(route, {1}); }, false},
+    {31, "walks past the potion", [](AutoplayRoute route) { return WithoutWaypoints(route, {3}); }, false},
     {32, "walks by the potion",
      [](AutoplayRoute route) {
-         route.points.at(1).position = {0.0f, 6.5f};
+         route.points.at(2).position = {0.0f, 6.5f};
          return route;
      },
      false},
     {33, "leaves the pen and drinks the second potion",
      [](AutoplayRoute route) {
-         route.points.insert(route.points.begin() + 10, AutoplayWaypoint{{1.6f, 12.0f}, 0.0f});
-         return WithoutWaypoints(route, {0, 3, 4, 5, 6, 7});
+         route.points.insert(route.points.begin() + 12, AutoplayWaypoint{{1.6f, 12.0f}, 0.0f});
+         return WithoutWaypoints(route, {1, 4, 5, 6, 7, 8, 9});
      },
      true},
-    {34, "walks past the potion to the key room", [](AutoplayRoute route) { return WithoutWaypoints(route, {0}); },
+    {34, "walks past the potion to the key room", [](AutoplayRoute route) { return WithoutWaypoints(route, {1}); },
      false},
-    {35, "walks past the potion", [](AutoplayRoute route) { return WithoutWaypoints(route, {1}); }, false},
+    {35, "walks past the potion", [](AutoplayRoute route) { return WithoutWaypoints(route, {2}); }, false},
     {36, "walks past the potion into the watcher's lane",
      [](AutoplayRoute route) {
-         route = WithoutWaypoints(route, {2, 3, 4});
-         route.points.at(1).position = {1.2f, 12.0f};
+         route = WithoutWaypoints(route, {5, 6, 7});
+         route.points.at(4).position = {1.2f, 12.0f};
          return route;
      }},
     {38, "steps on the trapdoors' button, then across the trapdoors",
