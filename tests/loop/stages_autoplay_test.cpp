@@ -378,8 +378,8 @@ const CarelessRoute kCarelessDeviceRoutes[] = {
      }},
     {38, "steps on the trapdoors' button, then across the trapdoors",
      [](AutoplayRoute route) {
-         route.points.at(7).position = {1.6f, 15.3f};
-         route.points.at(8).position = {1.1f, 17.5f};
+         route.points.at(8).position = {1.6f, 15.3f};
+         route.points.at(9).position = {1.1f, 17.5f};
          return route;
      }},
     {40, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(5, 17.0f)},
