@@ -305,7 +305,7 @@ const CarelessRoute kCarelessRoutes[] = {
      }},
     {41, "heads for the second key straight over the live field",
      [](AutoplayRoute route) {
-         route.points.at(5).position = {0.0f, 11.0f};
+         route.points.at(6).position = {0.0f, 11.0f};
          return route;
      }},
 };
@@ -382,7 +382,7 @@ const CarelessRoute kCarelessDeviceRoutes[] = {
          route.points.at(9).position = {1.1f, 17.5f};
          return route;
      }},
-    {40, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(5, 17.0f)},
+    {40, "waits in the bar's lane instead of short of it", WaitInTheBarsLane(6, 17.0f)},
 };
 
 TEST_F(StagesAutoplayTest, ARouteThatIgnoresADeviceFallsShortOfItsPromise) {
