@@ -43,11 +43,11 @@ shoot docs/stage_008.png 900 --scene GameScene --autoplay --levels 8 --seed 7
 shoot docs/stage_014.png 900 --scene GameScene --autoplay --levels 14 --seed 7
 shoot docs/stage_020.png 560 --scene GameScene --autoplay --levels 20 --seed 7
 # The herd waiting short of the lane while a pacing hunter keeps the bar out over the hole.
-shoot docs/stage_026.png 640 --scene GameScene --autoplay --levels 26 --seed 7
+shoot docs/stage_026.png 1030 --scene GameScene --autoplay --levels 26 --seed 7
 # The herd, shrunk by the first potion, lined up at the last slot; the second potion stands unused.
-shoot docs/stage_033.png 1800 --scene GameScene --autoplay --levels 33 --seed 7
-# Past the unlocked door the herd waits short of the bar, with a live field and two cages ahead.
-shoot docs/stage_040.png 1000 --scene GameScene --autoplay --levels 40 --seed 7
+shoot docs/stage_033.png 2230 --scene GameScene --autoplay --levels 33 --seed 7
+# Past the unlocked door the herd walks on while the bar rests, with a live field and two cages ahead.
+shoot docs/stage_040.png 1370 --scene GameScene --autoplay --levels 40 --seed 7
 # The simulated network's ads, every load filled: an interstitial's countdown, a
 # rewarded ad after its reward (the close button up), and the banner under stage 1.
 ads=(--ads fill=1,display-fail=0,length=5)
