@@ -5,8 +5,10 @@
 #include "app/application.h"
 #include "app/command_line.h"
 #include "app/validate_command.h"
+#include "platform/core/memory_setup.h"
 
 int main(int argc, char** argv) {
+    herd::SetUpProcessMemory();
     if (argc > 1 && std::string_view(argv[1]) == "validate") return herd::RunValidateCommand(argc - 2, argv + 2);
     std::string error;
     auto cl = herd::ParseCommandLine(argc, argv, error);

@@ -8,6 +8,9 @@
 
 namespace herd {
 
+// A run plays one stage after another: one left behind is not kept.
+[[maybe_unused]] static const bool stagesKeptWhileHeld = (Resources::Global().KeepWhileHeld("Stages/"), true);
+
 std::string StageTemplatePath(int stageId) {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%03d", stageId);

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -396,7 +397,8 @@ struct ComponentInfo {
     RecordInfo fields;
     // Per field: turns a checked value into the step that sets it on a new instance.
     std::vector<std::function<ComponentOp(const FieldValue&)>> prepare;
-    void (*throwPointer)() = nullptr;  // throws a null pointer of the type
+    const std::type_info* pointerType = nullptr;  // of a pointer to the type
+    void (*throwPointer)() = nullptr;             // throws a null pointer of the type
 };
 
 // The builder a registration block fills: `r.Field(name, &Type::member)`.
@@ -471,12 +473,20 @@ template <class X>
 bool Accepts(const ComponentInfo& info) {
     // A thrown T* is caught as X* exactly when X is a public base of T (or T itself):
     // the one check of derivation C++ offers between two types met only at run time.
+#if defined(__GLIBCXX__)
+    // The library's own test of whether a catch takes a throw, asked without throwing: a
+    // throw reads the unwind tables, half a megabyte of the executable that a run would
+    // otherwise never bring into memory.
+    void* thrown = nullptr;
+    return typeid(X*).__do_catch(info.pointerType, &thrown, 1);
+#else
     try {
         info.throwPointer();
     } catch (X*) {
         return true;
     } catch (...) {}
     return false;
+#endif
 }
 
 template <class T>
@@ -567,6 +577,7 @@ bool ComponentRegistry::Register(std::string name, Describe&& describe) {
     info->name = std::move(name);
     info->fields.name = info->name;
     info->type = &ComponentTypeOf<T>();
+    info->pointerType = &typeid(T*);
     info->throwPointer = []() { throw static_cast<T*>(nullptr); };
     std::vector<CopyFn> copies;
     std::vector<RemapFn> remaps;

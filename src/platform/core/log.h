@@ -19,8 +19,10 @@ struct LogLine {
 class Log {
 public:
     static void Info(std::string_view text);
-    static void Warning(std::string_view text);
-    static void Error(std::string_view text);
+    // Rare by nature: the compiler moves the paths that build their text away from the code
+    // that runs, so that fewer pages of code are kept resident.
+    [[gnu::cold]] static void Warning(std::string_view text);
+    [[gnu::cold]] static void Error(std::string_view text);
     static void Write(LogLevel level, std::string_view text);
 
     // Lines also go to this file from now on (appending); an empty path stops it. When a

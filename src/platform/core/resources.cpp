@@ -48,8 +48,15 @@ Resources& Resources::Global() {
 
 void Resources::SetRootDirectory(std::string directory) {
     root_ = std::move(directory);
-    cache_.clear();
+    ClearCache();
 }
+
+void Resources::ClearCache() {
+    cache_.clear();
+    held_.clear();
+}
+
+void Resources::KeepWhileHeld(std::string prefix) { heldPrefixes_.push_back(std::move(prefix)); }
 
 std::string Resources::FileFor(std::string_view path) const {
     return (std::filesystem::path(root_) / (std::string(path) + ".json")).string();
@@ -57,6 +64,13 @@ std::string Resources::FileFor(std::string_view path) const {
 
 LoadResult Resources::LoadTemplate(std::string_view path) {
     if (auto it = cache_.find(path); it != cache_.end()) return it->second;
+    if (auto it = held_.find(path); it != held_.end()) {
+        LoadResult result;
+        if ((result.tmpl = it->second.lock())) {
+            result.status = LoadStatus::Loaded;
+            return result;
+        }
+    }
     LoadResult result;
     if (!IsValidResourcePath(path)) {
         result.status = LoadStatus::Invalid;
@@ -65,7 +79,12 @@ LoadResult Resources::LoadTemplate(std::string_view path) {
     } else {
         result = Read(FileFor(path), std::string(path));
     }
-    cache_.insert_or_assign(std::string(path), result);
+    const auto heldOnly = [path](const std::string& prefix) { return path.starts_with(prefix); };
+    if (result && std::any_of(heldPrefixes_.begin(), heldPrefixes_.end(), heldOnly)) {
+        held_.insert_or_assign(std::string(path), result.tmpl);
+    } else {
+        cache_.insert_or_assign(std::string(path), result);
+    }
     return result;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Templates loaded by resource path: "Stages/Stage_007" is <root>/Stages/Stage_007.json.
-// Each file is read, checked and converted once and kept; a missing file is reported as
-// not found, apart from a broken one, so that callers can fall back to another path.
+// Each file is read, checked and converted once and kept (under a prefix given to
+// KeepWhileHeld, only while something holds it); a missing file is reported as not found,
+// apart from a broken one, so that callers can fall back to another path.
 // Main thread only.
 #include <map>
 #include <memory>
@@ -58,7 +59,12 @@ public:
     LoadResult LoadFile(const std::string& file, const std::string& path);
     // The same for text in memory; `file` names it in errors.
     LoadResult LoadText(std::string_view text, const std::string& file, const std::string& path);
-    void ClearCache() { cache_.clear(); }
+    void ClearCache();
+    // Templates loaded from paths under `prefix` ("Stages/") are kept only while something
+    // holds them, then read again when asked for: a run plays stage after stage, and
+    // keeping every one it had left grew its heap by each. A missing or broken one is
+    // still kept, so that it is reported once.
+    void KeepWhileHeld(std::string prefix);
 
     // The file a resource path is read from.
     std::string FileFor(std::string_view path) const;
@@ -70,6 +76,8 @@ private:
     const ComponentRegistry& registry_;
     std::string root_;
     std::map<std::string, LoadResult, std::less<>> cache_;
+    std::vector<std::string> heldPrefixes_;
+    std::map<std::string, std::weak_ptr<const Template>, std::less<>> held_;
     std::vector<std::string> loading_;  // paths being read, outermost first
 };
 

@@ -123,7 +123,8 @@ private:
     std::vector<PendingFields> pending_;
     std::vector<std::string> componentPaths_;  // per component
     std::map<std::string, Id, std::less<>> ids_;
-    std::map<std::pair<const TypeDesc*, const ComponentInfo*>, bool> accepts_;  // the check throws; ask once
+    std::map<std::pair<const TypeDesc*, const ComponentInfo*>, bool>
+        accepts_;  // asked once a pair: the check may throw
     std::string meta_;
 };
 

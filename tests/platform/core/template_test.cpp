@@ -523,6 +523,24 @@ TEST_F(TemplateTest, MissingIsToldApartFromBrokenAndResultsAreKept) {
     EXPECT_EQ(resources_.LoadTemplate("Props/Crate").status, LoadStatus::NotFound) << "a new root forgets";
 }
 
+TEST_F(TemplateTest, TemplatesUnderAHeldPrefixAreKeptOnlyWhileHeld) {
+    resources_.KeepWhileHeld("Held/");
+    Write("Held/Crate", R"({"root": {"name": "Crate"}})");
+
+    LoadResult first = resources_.LoadTemplate("Held/Crate");
+    ASSERT_TRUE(first);
+    Write("Held/Crate", R"({"root": {"name": "Barrel"}})");
+    EXPECT_EQ(resources_.LoadTemplate("Held/Crate").tmpl, first.tmpl) << "read once while held";
+    first = {};
+    const LoadResult again = resources_.LoadTemplate("Held/Crate");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->RootName(), "Barrel") << "read again once let go";
+
+    EXPECT_EQ(resources_.LoadTemplate("Held/Gone").status, LoadStatus::NotFound);
+    EXPECT_EQ(resources_.LoadTemplate("Held/Gone").status, LoadStatus::NotFound);
+    EXPECT_EQ(log_.Texts(LogLevel::Warning).size(), 1u) << "a missing one is reported once";
+}
+
 TEST_F(TemplateTest, TemplateReferencesMustResolveWithoutCycles) {
     Write("Effects/A",
           R"({"root": {"components": [{"type": "Everything", "fields": {"effect": {"template": "Effects/B"}}}]}})");
