@@ -349,11 +349,11 @@ bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
         return false;
     }
     // Mostly nothing near passes: the shapes are only tested, not gathered and sorted for
-    // rays that will not be cast.
+    // rays that will not be cast, and the test (a look at the owner) before the exact reach.
     const bool any = ForEachNear(w, from, r, [&](uint32_t slot, const btTransform& transform) {
         const ColliderRecord& c = w.colliders[slot];
         Reached near;
-        return WithinReach(c, from, r, transform, near) && test(w.IdOf(slot), c.desc.user);
+        return test(w.IdOf(slot), c.desc.user) && WithinReach(c, from, r, transform, near);
     });
     if (any) Candidates(w, from, r);
     return any;
