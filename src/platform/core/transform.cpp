@@ -87,16 +87,10 @@ uint64_t Transform::PlacementRevision() const {
     return sum;
 }
 
-bool Transform::Current(const Kept& kept, uint64_t& placement, uint64_t& hierarchy) const {
-    placement = PlacementRevision();
-    hierarchy = owner_->GetWorld().HierarchyRevision();
-    return kept.placement == placement && kept.hierarchy == hierarchy;
-}
-
 glm::mat4 Transform::LocalToWorld() const {
-    uint64_t placement;
-    uint64_t hierarchy;
-    if (Current(toWorld_, placement, hierarchy)) return toWorld_.matrix;
+    const uint64_t placement = PlacementRevision();
+    const uint64_t hierarchy = owner_->GetWorld().HierarchyRevision();
+    if (toWorld_.placement == placement && toWorld_.hierarchy == hierarchy) return toWorld_.matrix;
     glm::mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
@@ -105,14 +99,6 @@ glm::mat4 Transform::LocalToWorld() const {
     const Transform* parent = Parent();
     toWorld_ = {parent ? parent->LocalToWorld() * local : local, placement, hierarchy};
     return toWorld_.matrix;
-}
-
-glm::mat4 Transform::WorldToLocal() const {
-    uint64_t placement;
-    uint64_t hierarchy;
-    if (Current(toLocal_, placement, hierarchy)) return toLocal_.matrix;
-    toLocal_ = {glm::inverse(LocalToWorld()), placement, hierarchy};
-    return toLocal_.matrix;
 }
 
 glm::vec3 Transform::Position() const {

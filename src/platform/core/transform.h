@@ -61,7 +61,7 @@ public:
     void Rotate(const glm::vec3& degrees);
 
     glm::mat4 LocalToWorld() const;
-    glm::mat4 WorldToLocal() const;
+    glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
@@ -86,17 +86,15 @@ private:
     glm::vec3 localScale_{1.0f};
     uint64_t revision_ = 0;  // writes to the three above
 
-    // A matrix as last worked out, kept while neither the placement along the chain of
-    // ancestors (the sum of PlacementRevision) nor the world's hierarchy has changed since:
-    // most objects are read far more often than they move.
+    // The world matrix as last worked out, kept while neither the placement along the chain
+    // of ancestors (the sum of PlacementRevision) nor the world's hierarchy has changed
+    // since: most objects are read far more often than they move.
     struct Kept {
         glm::mat4 matrix{1.0f};
         uint64_t placement = ~uint64_t{0};
         uint64_t hierarchy = ~uint64_t{0};
     };
-    bool Current(const Kept& kept, uint64_t& placement, uint64_t& hierarchy) const;
     mutable Kept toWorld_;
-    mutable Kept toLocal_;
 };
 
 // Rotation helpers in the same conventions as Transform.
