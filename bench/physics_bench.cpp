@@ -4,6 +4,7 @@
 // Then the same kind of stage grown: hunters, herd and static colliders multiplied, the
 // ground growing with them so that they stand as densely as before; the cost of a step
 // should grow with what is in it, and that of a ray not at all.
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -38,15 +39,19 @@ constexpr float kSight = 1.5f;
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
-// A hunter's fan of rays; the number of rays that hit something.
+// A hunter's fan of rays; the number of rays that hit something. The turns of the fan are
+// worked out once, as the game's hunter does, so that the figure is the rays'.
 int LookFrom(const PhysicsWorld& world, const Pose& hunter) {
+    static const std::array<glm::quat, kFanRays> turns = [] {
+        std::array<glm::quat, kFanRays> t;
+        for (int k = 0; k < kFanRays; ++k)
+            t[k] = Yaw(k % 2 == 0 ? static_cast<float>(k / 2) : -static_cast<float>(k / 2));
+        return t;
+    }();
     const glm::vec3 origin = hunter.position + glm::vec3(0, 0.1f, 0);
     const glm::vec3 forward = hunter.rotation * glm::vec3(0, 0, 1);
     int hits = 0;
-    for (int k = 0; k < kFanRays; ++k) {
-        float angle = k % 2 == 0 ? static_cast<float>(k / 2) : -static_cast<float>(k / 2);
-        hits += world.RayCast(origin, Yaw(angle) * forward, kSight).has_value();
-    }
+    for (const glm::quat& turn : turns) hits += world.RayCast(origin, turn * forward, kSight).has_value();
     return hits;
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace herd {
 
@@ -87,13 +88,17 @@ uint64_t Transform::PlacementRevision() const {
 }
 
 glm::mat4 Transform::LocalToWorld() const {
+    const uint64_t placement = PlacementRevision();
+    const uint64_t hierarchy = owner_->GetWorld().HierarchyRevision();
+    if (toWorld_.placement == placement && toWorld_.hierarchy == hierarchy) return toWorld_.matrix;
     glm::mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = glm::vec4(localPosition_, 1.0f);
     const Transform* parent = Parent();
-    return parent ? parent->LocalToWorld() * local : local;
+    toWorld_ = {parent ? parent->LocalToWorld() * local : local, placement, hierarchy};
+    return toWorld_.matrix;
 }
 
 glm::vec3 Transform::Position() const {

@@ -85,6 +85,16 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     uint64_t revision_ = 0;  // writes to the three above
+
+    // The world matrix as last worked out, kept while neither the placement along the chain
+    // of ancestors (the sum of PlacementRevision) nor the world's hierarchy has changed
+    // since: most objects are read far more often than they move.
+    struct Kept {
+        glm::mat4 matrix{1.0f};
+        uint64_t placement = ~uint64_t{0};
+        uint64_t hierarchy = ~uint64_t{0};
+    };
+    mutable Kept toWorld_;
 };
 
 // Rotation helpers in the same conventions as Transform.

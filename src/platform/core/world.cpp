@@ -1,6 +1,7 @@
 #include "platform/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/core/log.h"
@@ -159,7 +160,12 @@ void World::OnComponentAdded(Component& component) {
     startsMayRun_ = true;
     const uint32_t id = component.TypeId();
     if (id >= liveByType_.size()) liveByType_.resize(id + 1, 0);
-    ++liveByType_[id];
+    if (liveByType_[id]++ == 0 || id == 0) liveTypes_ = NextLiveTypes();
+}
+
+uint64_t World::NextLiveTypes() {
+    static std::atomic<uint64_t> next{0};
+    return ++next;
 }
 
 void World::ScheduleDelayedCall(Component& target, void (*call)(Component&, const void*), const void* method,
@@ -321,7 +327,8 @@ void World::DestroyComponentNow(Component& c) {
     routines_.StopAllOf(&c);
     CancelDelayedCalls(c);
     dispatchDirty_ = true;
-    --liveByType_[c.TypeId()];
+    const uint32_t id = c.TypeId();
+    if (--liveByType_[id] == 0 || id == 0) liveTypes_ = NextLiveTypes();
 }
 
 void World::DestroyNow(GameObject& object) {

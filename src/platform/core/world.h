@@ -213,6 +213,8 @@ private:
     // Whether any component in this world is or may be a T.
     template <class T>
     bool MayHold() const;
+    template <class T>
+    bool MayHoldNow() const;
     // Every component of both scenes, inactive objects included.
     void ForEachComponent(FunctionRef<void(Component&)> visit) const;
     void RunStarts();
@@ -249,6 +251,11 @@ private:
     // Components of each type id in this world, so that a search for a type none of them
     // can be skips the walk over every object (the autopilot asks for panels every frame).
     std::vector<uint32_t> liveByType_;
+    // Changes, to a number no other world has held, whenever a type gains its first live
+    // component or loses its last (and with every change of hand-made ones, id 0): what
+    // MayHold answered holds until then.
+    uint64_t liveTypes_ = NextLiveTypes();
+    static uint64_t NextLiveTypes();
     bool startsMayRun_ = false;
     std::vector<Ref<GameObject>> pendingObjectDestroys_;
     std::vector<Ref<Component>> pendingComponentDestroys_;
@@ -287,6 +294,18 @@ T* World::FindService() const {
 
 template <class T>
 bool World::MayHold() const {
+    struct Answer {
+        uint64_t liveTypes = 0;
+        bool any = false;
+    };
+    thread_local Answer last;
+    if (last.liveTypes == liveTypes_) return last.any;
+    last = {liveTypes_, MayHoldNow<T>()};
+    return last.any;
+}
+
+template <class T>
+bool World::MayHoldNow() const {
     bool unknown = false;
     for (uint32_t id = 0; id < liveByType_.size(); ++id) {
         if (liveByType_[id] == 0) continue;

@@ -1,4 +1,6 @@
 // Scene objects, transforms, finding, copying and scenes.
+#include <functional>
+
 #include <gmock/gmock.h>
 #include <glm/gtc/epsilon.hpp>
 
@@ -60,6 +62,65 @@ TEST_F(SceneObjectTest, WorldAndLocalPlacementUnderAParent) {
     // Not keeping it: the local placement carries over.
     child.SetParent(&parent, false);
     EXPECT_THAT(child.GetTransform().LocalPosition(), Near(glm::vec3(10, 0, 4)));
+}
+
+// The world matrices an object keeps must follow any write along its chain of ancestors
+// and any change of that chain, read before and after each.
+TEST_F(SceneObjectTest, WorldMatricesFollowEveryChangeAlongTheChain) {
+    GameObject& top = Make("top");
+    GameObject& middle = Make("middle", &top);
+    GameObject& leaf = Make("leaf", &middle);
+    GameObject& other = Make("other");
+    other.GetTransform().SetPosition({0, 5, 0});
+    leaf.GetTransform().SetLocalPosition({0, 0, 1});
+    // Composed from the local placements alone, as the matrices must come out.
+    auto composed = [](const Transform& t) {
+        glm::mat4 m(1.0f);
+        for (const Transform* p = &t; p; p = p->Parent()) {
+            glm::mat4 local = glm::mat4_cast(p->LocalRotation());
+            for (int i = 0; i < 3; ++i) local[i] *= p->LocalScale()[i];
+            local[3] = glm::vec4(p->LocalPosition(), 1.0f);
+            m = local * m;
+        }
+        return m;
+    };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"top moved",
+         [&] {
+             top.GetTransform().SetPosition({3, 0, 0});
+         }},
+        {"middle turned",
+         [&] {
+             middle.GetTransform().SetEulerAngles({0, 90, 0});
+         }},
+        {"middle scaled",
+         [&] {
+             middle.GetTransform().SetLocalScale({2, 1, 2});
+         }},
+        {"leaf moved",
+         [&] {
+             leaf.GetTransform().Translate({1, 0, 0});
+         }},
+        {"leaf under another", [&] { leaf.SetParent(&other, false); }},
+        {"leaf back, kept in place", [&] { leaf.SetParent(&middle, true); }},
+        {"middle copied from other", [&] { middle.GetTransform().CopyPlacementFrom(other.GetTransform()); }},
+    };
+    for (const Case& c : cases) {
+        (void)leaf.GetTransform().TransformPoint({1, 2, 3});
+        (void)leaf.GetTransform().InverseTransformPoint({1, 2, 3});
+        c.apply();
+        const glm::mat4 expected = composed(leaf.GetTransform());
+        EXPECT_THAT(leaf.GetTransform().TransformPoint({1, 2, 3}), Near(glm::vec3(expected * glm::vec4(1, 2, 3, 1))))
+            << c.change;
+        EXPECT_THAT(leaf.GetTransform().InverseTransformPoint({1, 2, 3}),
+                    Near(glm::vec3(glm::inverse(expected) * glm::vec4(1, 2, 3, 1))))
+            << c.change;
+        EXPECT_THAT(leaf.GetTransform().Position(), Near(glm::vec3(expected[3]))) << c.change;
+    }
 }
 
 TEST_F(SceneObjectTest, LookAtFacesTheTarget) {

@@ -232,8 +232,8 @@ public:
                       const TriggerQuery& triggers = QueryTriggers::Ignore) const;
     // Whether any collider that a ray of length `reach` from the origin could meet, trigger
     // volumes included, passes the test: none passing means no such ray meets one. True
-    // when the origin or reach is unfit for a ray (the ray says why). The rays cast from
-    // the same origin next reuse what it gathered. Allocates nothing.
+    // when the origin or reach is unfit for a ray (the ray says why). When one passes, the
+    // rays cast from the same origin next reuse what it gathered. Allocates nothing.
     bool AnyWithinReach(glm::vec3 origin, float reach, FunctionRef<bool(ColliderId, uint64_t user)> test) const;
 
     struct Impl;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -134,9 +135,18 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& c) {
 }
 
 btTransform PhysicsWorld::Impl::LocalTransform(const ColliderRecord& c) const {
+    // Compared bit for bit: the same bits give the same transform.
+    ColliderRecord::Local& kept = c.local;
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (kept.known && same(kept.pose.position, c.desc.pose.position) &&
+        same(kept.pose.rotation, c.desc.pose.rotation) && same(kept.centre, c.desc.centre) &&
+        same(kept.scale, c.desc.scale))
+        return kept.transform;
     const btQuaternion rotation = ToBt(c.desc.pose.rotation);
     const btVector3 centre = ToBt(c.desc.centre * c.desc.scale);
-    return btTransform(rotation, ToBt(c.desc.pose.position) + quatRotate(rotation, centre));
+    kept = {c.desc.pose, c.desc.centre, c.desc.scale,
+            btTransform(rotation, ToBt(c.desc.pose.position) + quatRotate(rotation, centre)), true};
+    return kept.transform;
 }
 
 btTransform PhysicsWorld::Impl::WorldTransform(const ColliderRecord& c) const {

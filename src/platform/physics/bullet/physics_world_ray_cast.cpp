@@ -200,41 +200,38 @@ bool Holds(const ColliderRecord& c, const btVector3& o) {
 // Shapes are bounded on their own, padded so that rounding never drops a grazing ray.
 constexpr btScalar kBoundsPad = btScalar(0.01);
 
+// A candidate's bounds and the origin in its frame, as a ray from the origin sees them.
+struct Reached {
+    btVector3 lo;  // the bounds, less the origin
+    btVector3 hi;
+    btScalar rise;
+    btVector3 local;
+};
+
 // A ray of length `reach` meets only bounds that come within that distance of its origin:
-// the ball, not the corners of the cube about it.
-void AddCandidate(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, uint32_t slot,
-                  const btTransform& transform) {
-    const ColliderRecord& c = w.colliders[slot];
-    btVector3 shapeLo;
-    btVector3 shapeHi;
-    c.shape->getAabb(transform, shapeLo, shapeHi);
-    shapeLo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad) + origin;
-    shapeHi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad) - origin;
+// the ball, not the corners of the cube about it; and no shape that holds the origin.
+bool WithinReach(const ColliderRecord& c, const btVector3& origin, btScalar reach, const btTransform& transform,
+                 Reached& out) {
+    c.shape->getAabb(transform, out.lo, out.hi);
+    out.lo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad) + origin;
+    out.hi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad) - origin;
     btVector3 gap;
-    for (int i = 0; i < 3; ++i) gap[i] = std::max({shapeLo[i], -shapeHi[i], btScalar(0)});
-    if (gap.length2() > reach * reach) return;
-    const btVector3 local = transform.invXform(origin);
-    if (Holds(c, local)) return;
-    (c.desc.trigger ? w.rayCandidates.triggers : w.rayCandidates.solids)
-        .push_back({shapeLo, shapeHi, gap.y(), slot, transform, local});
+    for (int i = 0; i < 3; ++i) gap[i] = std::max({out.lo[i], -out.hi[i], btScalar(0)});
+    if (gap.length2() > reach * reach) return false;
+    out.rise = gap.y();
+    out.local = transform.invXform(origin);
+    return !Holds(c, out.local);
 }
 
-// Shapes whose bounds come within `reach` of the origin: everything a ray of that length
-// from there can hit. The broadphase's two trees hand over those in the cube about it, so
-// the work follows what is near rather than how much the world holds.
-const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach) {
-    w.FlushPoses();
-    PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
-    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache;
-    cache.origin = origin;
-    cache.reach = reach;
-    cache.revision = w.revision;
-    cache.solids.clear();
-    cache.triggers.clear();
+// Each shape whose object's bounds meet the cube about the origin, with its place, until
+// `visit` says it has seen enough (returns true). The broadphase's two trees hand them
+// over, so the work follows what is near rather than how much the world holds.
+template <class Visit>
+bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, Visit&& visit) {
     const btVector3 lo = origin - btVector3(reach, reach, reach);
     const btVector3 hi = origin + btVector3(reach, reach, reach);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
-    std::vector<const btDbvtNode*>& stack = cache.stack;
+    std::vector<const btDbvtNode*>& stack = w.rayCandidates.stack;
     for (const btDbvt& tree : w.broadphase.m_sets) {
         if (!tree.m_root) continue;
         stack.clear();
@@ -258,14 +255,36 @@ const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const
             if (object->getUserIndex2() == kBodyObject) {
                 const BodyRecord& b = w.bodies[slot];
                 const btTransform& bodyTransform = b.rigid->getWorldTransform();
-                for (size_t i = 0; i < b.children.size(); ++i)
-                    AddCandidate(w, origin, reach, b.children[i],
-                                 bodyTransform * b.compound->getChildTransform(static_cast<int>(i)));
-            } else {
-                AddCandidate(w, origin, reach, slot, object->getWorldTransform());
+                for (size_t i = 0; i < b.children.size(); ++i) {
+                    if (visit(b.children[i], bodyTransform * b.compound->getChildTransform(static_cast<int>(i))))
+                        return true;
+                }
+            } else if (visit(slot, object->getWorldTransform())) {
+                return true;
             }
         }
     }
+    return false;
+}
+
+// Shapes whose bounds come within `reach` of the origin: everything a ray of that length
+// from there can hit.
+const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach) {
+    w.FlushPoses();
+    PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
+    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache;
+    cache.origin = origin;
+    cache.reach = reach;
+    cache.revision = w.revision;
+    cache.solids.clear();
+    cache.triggers.clear();
+    ForEachNear(w, origin, reach, [&](uint32_t slot, const btTransform& transform) {
+        const ColliderRecord& c = w.colliders[slot];
+        Reached r;
+        if (WithinReach(c, origin, reach, transform, r))
+            (c.desc.trigger ? cache.triggers : cache.solids).push_back({r.lo, r.hi, r.rise, slot, transform, r.local});
+        return false;
+    });
     auto lower = [](const PhysicsWorld::Impl::RayCandidate& x, const PhysicsWorld::Impl::RayCandidate& y) {
         return x.rise < y.rise;
     };
@@ -288,6 +307,9 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
     const btScalar maxT = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin);
     const btVector3 unit = ToBt(direction / length);
+    // Gathered before the ray's own state is set up: copying the origin just built, piece by
+    // piece, as a whole would wait on those stores.
+    const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT);
     RayGather gather(w, from, unit, maxT, triggers, hits);
     const btScalar climb = maxT * std::fabs(unit.y());
     auto visit = [&](const std::vector<PhysicsWorld::Impl::RayCandidate>& candidates) {
@@ -296,7 +318,6 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
             gather.Visit(candidate);
         }
     };
-    const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT);
     visit(candidates.solids);
     if (triggers.Any()) visit(candidates.triggers);
     return gather.Count();
@@ -314,13 +335,28 @@ std::optional<RayHit> PhysicsWorld::RayCast(glm::vec3 origin, glm::vec3 directio
 bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
                                   FunctionRef<bool(ColliderId, uint64_t user)> test) const {
     if (!(reach > 0) || !std::isfinite(origin.x + origin.y + origin.z)) return true;
-    const Impl::RayCandidates& candidates = Candidates(*impl_, ToBt(origin), std::min(reach, kLongestRay));
-    for (const auto* list : {&candidates.solids, &candidates.triggers}) {
-        for (const Impl::RayCandidate& candidate : *list) {
-            if (test(impl_->IdOf(candidate.slot), impl_->colliders[candidate.slot].desc.user)) return true;
+    Impl& w = *impl_;
+    const btVector3 from = ToBt(origin);
+    const btScalar r = std::min(reach, kLongestRay);
+    w.FlushPoses();
+    const Impl::RayCandidates& cache = w.rayCandidates;
+    if (cache.revision == w.revision && cache.origin == from && r <= cache.reach) {
+        for (const auto* list : {&cache.solids, &cache.triggers}) {
+            for (const Impl::RayCandidate& candidate : *list) {
+                if (test(w.IdOf(candidate.slot), w.colliders[candidate.slot].desc.user)) return true;
+            }
         }
+        return false;
     }
-    return false;
+    // Mostly nothing near passes: the shapes are only tested, not gathered and sorted for
+    // rays that will not be cast, and the test (a look at the owner) before the exact reach.
+    const bool any = ForEachNear(w, from, r, [&](uint32_t slot, const btTransform& transform) {
+        const ColliderRecord& c = w.colliders[slot];
+        Reached near;
+        return test(w.IdOf(slot), c.desc.user) && WithinReach(c, from, r, transform, near);
+    });
+    if (any) Candidates(w, from, r);
+    return any;
 }
 
 size_t PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,

@@ -38,6 +38,16 @@ struct ColliderRecord {
     // body (it then follows the body). Solid colliders of a body live in its compound.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    // LocalTransform as last worked out, and the pose, centre and scale it came from: a
+    // trigger volume on a moving body asks for it at every pose of the body.
+    struct Local {
+        Pose pose;
+        glm::vec3 centre{0.0f};
+        glm::vec3 scale{0.0f};
+        btTransform transform = btTransform::getIdentity();
+        bool known = false;
+    };
+    mutable Local local;
 };
 
 struct BodyRecord {
