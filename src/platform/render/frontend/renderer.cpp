@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +19,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
+#include "platform/render/frontend/clip_fold.h"
 #include "platform/render/frontend/window.h"
 #include "platform/render/model_pose.h"
 #include "platform/render/primitive_mesh.h"
@@ -613,8 +615,15 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
     for (; clipDepth > 0; --clipDepth) dl->PopClipRect();
     stats.uiCommands = static_cast<int>(ui.Commands().size());
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    stats.drawCalls += ImGui::GetDrawData()->CmdListsCount;
+    ImDrawData* data = ImGui::GetDrawData();
+    data->TotalVtxCount = data->TotalIdxCount = 0;
+    for (ImDrawList* list : std::span(data->CmdLists, static_cast<size_t>(data->CmdListsCount))) {
+        FoldClipRects(*list, size.x, size.y);
+        data->TotalVtxCount += list->VtxBuffer.Size;
+        data->TotalIdxCount += list->IdxBuffer.Size;
+        stats.drawCalls += list->CmdBuffer.Size;
+    }
+    ImGui_ImplOpenGL3_RenderDrawData(data);
     if (!fontAtlasReleased) {
         // The first frame uploaded the font atlas; its pixels (several MB in RGBA) and the
         // font files it was built from are not needed on this side again.
