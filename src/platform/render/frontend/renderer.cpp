@@ -208,7 +208,7 @@ struct Renderer::Impl {
     ImFont* font = nullptr;
     ImGuiContext* imgui = nullptr;
     bool imguiBackend = false;
-    bool fontAtlasReleased = false;
+    GLuint fontTexture = 0;
 
     // Uniform locations.
     GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
@@ -217,6 +217,7 @@ struct Renderer::Impl {
 
     ~Impl();
     bool Init();
+    void UploadFontAtlas();
     void AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color, const glm::vec3& emission);
     void CollectModels(const SceneDrawList& scene);
     void CollectDecals(const SceneDrawList& scene);
@@ -231,6 +232,7 @@ struct Renderer::Impl {
 Renderer::Impl::~Impl() {
     DeleteSceneTarget();
     if (imguiBackend) ImGui_ImplOpenGL3_Shutdown();
+    glDeleteTextures(1, &fontTexture);
     if (imgui) ImGui::DestroyContext(imgui);
     for (ShapeMesh& s : shapes) {
         glDeleteVertexArrays(1, &s.vao);
@@ -329,11 +331,39 @@ bool Renderer::Impl::Init() {
         font = io.Fonts->AddFontDefault();
     }
     imguiBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!imguiBackend) {
+    if (!imguiBackend || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         Log::Error("renderer: the 2D layer could not start");
         return false;
     }
+    UploadFontAtlas();
     return true;
+}
+
+void Renderer::Impl::UploadFontAtlas() {
+    // The backend uploads the atlas as RGBA, though all it holds is white glyphs with their
+    // coverage in alpha: one channel, read as alpha through a swizzle, draws the same from
+    // a quarter of the memory the driver keeps.
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    glGenTextures(1, &fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture)));
+    // Its pixels and the font files it was built from are not needed on this side again.
+    atlas.ClearTexData();
+    atlas.ClearInputData();
 }
 
 void Renderer::Impl::AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color,
@@ -624,13 +654,6 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
         stats.drawCalls += list->CmdBuffer.Size;
     }
     ImGui_ImplOpenGL3_RenderDrawData(data);
-    if (!fontAtlasReleased) {
-        // The first frame uploaded the font atlas; its pixels (several MB in RGBA) and the
-        // font files it was built from are not needed on this side again.
-        io.Fonts->ClearTexData();
-        io.Fonts->ClearInputData();
-        fontAtlasReleased = true;
-    }
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window) {
