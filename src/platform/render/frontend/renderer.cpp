@@ -103,23 +103,6 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-const char* kSkyVertex = R"(#version 330 core
-out float vHeight;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in float vHeight;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-out vec4 fragColor;
-void main() { fragColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
-)";
-
 GLuint CompileShader(GLenum type, const char* source, const char* name) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -187,8 +170,6 @@ struct Renderer::Impl {
     Window* window = nullptr;
     GLuint litProgram = 0;
     GLuint flatProgram = 0;
-    GLuint skyProgram = 0;
-    GLuint skyVao = 0;
     GLuint instanceBuffer = 0;
     GLuint flatVao = 0;
     GLuint flatBuffer = 0;
@@ -213,7 +194,6 @@ struct Renderer::Impl {
     // Uniform locations.
     GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
     GLint flatViewProj = -1;
-    GLint skyTop = -1, skyBottom = -1;
 
     ~Impl();
     bool Init();
@@ -222,7 +202,7 @@ struct Renderer::Impl {
     void CollectModels(const SceneDrawList& scene);
     void CollectDecals(const SceneDrawList& scene);
     void CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up);
-    void DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats);
+    void DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats);
     void DrawScene(const SceneDrawList& scene, const glm::ivec2& size, float aspect, RenderStats& stats);
     bool BindSceneTarget(const glm::ivec2& size);
     void DeleteSceneTarget();
@@ -242,17 +222,14 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteBuffers(1, &flatBuffer);
     glDeleteVertexArrays(1, &flatVao);
-    glDeleteVertexArrays(1, &skyVao);
     glDeleteProgram(litProgram);
     glDeleteProgram(flatProgram);
-    glDeleteProgram(skyProgram);
 }
 
 bool Renderer::Impl::Init() {
     litProgram = LinkProgram(kLitVertex, kLitFragment, "lit");
     flatProgram = LinkProgram(kFlatVertex, kFlatFragment, "flat");
-    skyProgram = LinkProgram(kSkyVertex, kSkyFragment, "sky");
-    if (!litProgram || !flatProgram || !skyProgram) return false;
+    if (!litProgram || !flatProgram) return false;
     litViewProj = glGetUniformLocation(litProgram, "uViewProj");
     litLightDir = glGetUniformLocation(litProgram, "uLightDir");
     litLightColor = glGetUniformLocation(litProgram, "uLightColor");
@@ -260,8 +237,6 @@ bool Renderer::Impl::Init() {
     litGround = glGetUniformLocation(litProgram, "uAmbientGround");
     litCamera = glGetUniformLocation(litProgram, "uCameraPos");
     flatViewProj = glGetUniformLocation(flatProgram, "uViewProj");
-    skyTop = glGetUniformLocation(skyProgram, "uTop");
-    skyBottom = glGetUniformLocation(skyProgram, "uBottom");
 
     glGenBuffers(1, &instanceBuffer);
     for (int i = 0; i < kMeshCount; ++i) {
@@ -302,7 +277,6 @@ bool Renderer::Impl::Init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
                           reinterpret_cast<void*>(offsetof(FlatVertex, color)));
-    glGenVertexArrays(1, &skyVao);
     glBindVertexArray(0);
 
     for (auto& list : instances) list.reserve(1024);
@@ -517,7 +491,7 @@ void Renderer::Impl::CollectParticles(const SceneDrawList& scene, const glm::vec
     }
 }
 
-void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats) {
+void Renderer::Impl::DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats) {
     if (vertices.empty()) return;
     glUseProgram(flatProgram);
     glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -732,27 +706,31 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
         }
     }
 
-    // The sky goes behind everything drawn so far; drawing it after the models lets the
-    // depth test skip the pixels they cover, which a software rasteriser feels.
-    if (scene.sky.top != scene.sky.bottom) {
-        glDisable(GL_CULL_FACE);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glUseProgram(skyProgram);
-        glUniform4fv(skyTop, 1, glm::value_ptr(scene.sky.top));
-        glUniform4fv(skyBottom, 1, glm::value_ptr(scene.sky.bottom));
-        glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthFunc(GL_LESS);
-        stats.drawCalls += 1;
-    }
-
-    // Translucent layers: ground decals, then particles, tested against the scene's
-    // depth but not writing it.
+    // Everything after the models is drawn by one program in one pipeline state (blended,
+    // depth-tested, not writing depth): the software rasteriser compiles and keeps code for
+    // each combination of program, vertex layout and state it meets.
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    // The sky goes behind everything drawn so far, at the far plane; drawing it after the
+    // models lets the depth test skip the pixels they cover, which a software rasteriser
+    // feels. It is opaque, so blending leaves its colours as they are.
+    if (scene.sky.top != scene.sky.bottom) {
+        const glm::vec4 top(glm::vec3(scene.sky.top), 1.0f);
+        const glm::vec4 bottom(glm::vec3(scene.sky.bottom), 1.0f);
+        const std::array<FlatVertex, 6> sky = {{{{-1, -1, 1}, bottom},
+                                                {{1, -1, 1}, bottom},
+                                                {{1, 1, 1}, top},
+                                                {{-1, -1, 1}, bottom},
+                                                {{1, 1, 1}, top},
+                                                {{-1, 1, 1}, top}}};
+        DrawFlat(sky, glm::mat4(1.0f), stats);
+    }
+
+    // Translucent layers: ground decals, then particles, tested against the scene's
+    // depth but not writing it.
     CollectDecals(scene);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
@@ -760,6 +738,7 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
     glDisable(GL_POLYGON_OFFSET_FILL);
     CollectParticles(scene, scene.camera.Right(), scene.camera.Up());
     DrawFlat(sprites, viewProj, stats);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
