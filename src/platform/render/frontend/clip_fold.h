@@ -7,7 +7,7 @@ struct ImDrawList;
 
 namespace herd {
 
-// Rewrites the list in place for a framebuffer of that height (in pixels, the list's units).
+// Rewrites the list in place for a framebuffer of that size in pixels (the list's units).
 // A list it cannot fold (a callback, more vertices than its indices reach) is left as it is.
 void FoldClipRects(ImDrawList& list, int framebufferWidth, int framebufferHeight);
 
