@@ -11,6 +11,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <span>
 #include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -18,6 +19,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "platform/core/log.h"
+#include "platform/render/frontend/clip_fold.h"
 #include "platform/render/frontend/window.h"
 #include "platform/render/model_pose.h"
 #include "platform/render/primitive_mesh.h"
@@ -101,23 +103,6 @@ out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
-const char* kSkyVertex = R"(#version 330 core
-out float vHeight;
-void main() {
-    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
-    vHeight = p.y * 0.5 + 0.5;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
-
-const char* kSkyFragment = R"(#version 330 core
-in float vHeight;
-uniform vec4 uTop;
-uniform vec4 uBottom;
-out vec4 fragColor;
-void main() { fragColor = mix(uBottom, uTop, clamp(vHeight, 0.0, 1.0)); }
-)";
-
 GLuint CompileShader(GLenum type, const char* source, const char* name) {
     const GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -185,8 +170,6 @@ struct Renderer::Impl {
     Window* window = nullptr;
     GLuint litProgram = 0;
     GLuint flatProgram = 0;
-    GLuint skyProgram = 0;
-    GLuint skyVao = 0;
     GLuint instanceBuffer = 0;
     GLuint flatVao = 0;
     GLuint flatBuffer = 0;
@@ -206,20 +189,20 @@ struct Renderer::Impl {
     ImFont* font = nullptr;
     ImGuiContext* imgui = nullptr;
     bool imguiBackend = false;
-    bool fontAtlasReleased = false;
+    GLuint fontTexture = 0;
 
     // Uniform locations.
     GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
     GLint flatViewProj = -1;
-    GLint skyTop = -1, skyBottom = -1;
 
     ~Impl();
     bool Init();
+    void UploadFontAtlas();
     void AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color, const glm::vec3& emission);
     void CollectModels(const SceneDrawList& scene);
     void CollectDecals(const SceneDrawList& scene);
     void CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up);
-    void DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats);
+    void DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats);
     void DrawScene(const SceneDrawList& scene, const glm::ivec2& size, float aspect, RenderStats& stats);
     bool BindSceneTarget(const glm::ivec2& size);
     void DeleteSceneTarget();
@@ -229,6 +212,7 @@ struct Renderer::Impl {
 Renderer::Impl::~Impl() {
     DeleteSceneTarget();
     if (imguiBackend) ImGui_ImplOpenGL3_Shutdown();
+    glDeleteTextures(1, &fontTexture);
     if (imgui) ImGui::DestroyContext(imgui);
     for (ShapeMesh& s : shapes) {
         glDeleteVertexArrays(1, &s.vao);
@@ -238,17 +222,14 @@ Renderer::Impl::~Impl() {
     glDeleteBuffers(1, &instanceBuffer);
     glDeleteBuffers(1, &flatBuffer);
     glDeleteVertexArrays(1, &flatVao);
-    glDeleteVertexArrays(1, &skyVao);
     glDeleteProgram(litProgram);
     glDeleteProgram(flatProgram);
-    glDeleteProgram(skyProgram);
 }
 
 bool Renderer::Impl::Init() {
     litProgram = LinkProgram(kLitVertex, kLitFragment, "lit");
     flatProgram = LinkProgram(kFlatVertex, kFlatFragment, "flat");
-    skyProgram = LinkProgram(kSkyVertex, kSkyFragment, "sky");
-    if (!litProgram || !flatProgram || !skyProgram) return false;
+    if (!litProgram || !flatProgram) return false;
     litViewProj = glGetUniformLocation(litProgram, "uViewProj");
     litLightDir = glGetUniformLocation(litProgram, "uLightDir");
     litLightColor = glGetUniformLocation(litProgram, "uLightColor");
@@ -256,8 +237,6 @@ bool Renderer::Impl::Init() {
     litGround = glGetUniformLocation(litProgram, "uAmbientGround");
     litCamera = glGetUniformLocation(litProgram, "uCameraPos");
     flatViewProj = glGetUniformLocation(flatProgram, "uViewProj");
-    skyTop = glGetUniformLocation(skyProgram, "uTop");
-    skyBottom = glGetUniformLocation(skyProgram, "uBottom");
 
     glGenBuffers(1, &instanceBuffer);
     for (int i = 0; i < kMeshCount; ++i) {
@@ -298,7 +277,6 @@ bool Renderer::Impl::Init() {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(FlatVertex),
                           reinterpret_cast<void*>(offsetof(FlatVertex, color)));
-    glGenVertexArrays(1, &skyVao);
     glBindVertexArray(0);
 
     for (auto& list : instances) list.reserve(1024);
@@ -327,11 +305,39 @@ bool Renderer::Impl::Init() {
         font = io.Fonts->AddFontDefault();
     }
     imguiBackend = ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!imguiBackend) {
+    if (!imguiBackend || !ImGui_ImplOpenGL3_CreateDeviceObjects()) {
         Log::Error("renderer: the 2D layer could not start");
         return false;
     }
+    UploadFontAtlas();
     return true;
+}
+
+void Renderer::Impl::UploadFontAtlas() {
+    // The backend uploads the atlas as RGBA, though all it holds is white glyphs with their
+    // coverage in alpha: one channel, read as alpha through a swizzle, draws the same from
+    // a quarter of the memory the driver keeps.
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    unsigned char* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    atlas.GetTexDataAsAlpha8(&pixels, &width, &height);
+    glGenTextures(1, &fontTexture);
+    glBindTexture(GL_TEXTURE_2D, fontTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, width, height, 0, GL_RED, GL_UNSIGNED_BYTE, pixels);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(fontTexture)));
+    // Its pixels and the font files it was built from are not needed on this side again.
+    atlas.ClearTexData();
+    atlas.ClearInputData();
 }
 
 void Renderer::Impl::AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color,
@@ -485,7 +491,7 @@ void Renderer::Impl::CollectParticles(const SceneDrawList& scene, const glm::vec
     }
 }
 
-void Renderer::Impl::DrawFlat(const std::vector<FlatVertex>& vertices, const glm::mat4& viewProj, RenderStats& stats) {
+void Renderer::Impl::DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats) {
     if (vertices.empty()) return;
     glUseProgram(flatProgram);
     glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -613,15 +619,15 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
     for (; clipDepth > 0; --clipDepth) dl->PopClipRect();
     stats.uiCommands = static_cast<int>(ui.Commands().size());
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    stats.drawCalls += ImGui::GetDrawData()->CmdListsCount;
-    if (!fontAtlasReleased) {
-        // The first frame uploaded the font atlas; its pixels (several MB in RGBA) and the
-        // font files it was built from are not needed on this side again.
-        io.Fonts->ClearTexData();
-        io.Fonts->ClearInputData();
-        fontAtlasReleased = true;
+    ImDrawData* data = ImGui::GetDrawData();
+    data->TotalVtxCount = data->TotalIdxCount = 0;
+    for (ImDrawList* list : std::span(data->CmdLists, static_cast<size_t>(data->CmdListsCount))) {
+        FoldClipRects(*list, size.x, size.y);
+        data->TotalVtxCount += list->VtxBuffer.Size;
+        data->TotalIdxCount += list->IdxBuffer.Size;
+        stats.drawCalls += list->CmdBuffer.Size;
     }
+    ImGui_ImplOpenGL3_RenderDrawData(data);
 }
 
 std::unique_ptr<Renderer> Renderer::Create(Window& window) {
@@ -700,27 +706,31 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
         }
     }
 
-    // The sky goes behind everything drawn so far; drawing it after the models lets the
-    // depth test skip the pixels they cover, which a software rasteriser feels.
-    if (scene.sky.top != scene.sky.bottom) {
-        glDisable(GL_CULL_FACE);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_FALSE);
-        glUseProgram(skyProgram);
-        glUniform4fv(skyTop, 1, glm::value_ptr(scene.sky.top));
-        glUniform4fv(skyBottom, 1, glm::value_ptr(scene.sky.bottom));
-        glBindVertexArray(skyVao);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        glDepthFunc(GL_LESS);
-        stats.drawCalls += 1;
-    }
-
-    // Translucent layers: ground decals, then particles, tested against the scene's
-    // depth but not writing it.
+    // Everything after the models is drawn by one program in one pipeline state (blended,
+    // depth-tested, not writing depth): the software rasteriser compiles and keeps code for
+    // each combination of program, vertex layout and state it meets.
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    glDepthFunc(GL_LEQUAL);
+    // The sky goes behind everything drawn so far, at the far plane; drawing it after the
+    // models lets the depth test skip the pixels they cover, which a software rasteriser
+    // feels. It is opaque, so blending leaves its colours as they are.
+    if (scene.sky.top != scene.sky.bottom) {
+        const glm::vec4 top(glm::vec3(scene.sky.top), 1.0f);
+        const glm::vec4 bottom(glm::vec3(scene.sky.bottom), 1.0f);
+        const std::array<FlatVertex, 6> sky = {{{{-1, -1, 1}, bottom},
+                                                {{1, -1, 1}, bottom},
+                                                {{1, 1, 1}, top},
+                                                {{-1, -1, 1}, bottom},
+                                                {{1, 1, 1}, top},
+                                                {{-1, 1, 1}, top}}};
+        DrawFlat(sky, glm::mat4(1.0f), stats);
+    }
+
+    // Translucent layers: ground decals, then particles, tested against the scene's
+    // depth but not writing it.
     CollectDecals(scene);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1.0f, -4.0f);
@@ -728,6 +738,7 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
     glDisable(GL_POLYGON_OFFSET_FILL);
     CollectParticles(scene, scene.camera.Right(), scene.camera.Up());
     DrawFlat(sprites, viewProj, stats);
+    glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
