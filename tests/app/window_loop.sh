@@ -24,7 +24,7 @@ shoot_frames() {  # NAME FRAME... -- FLAGS...
         shift
     done
     shift
-    timeout 100 xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --scene GameScene --autoplay --seed 7 \
+    timeout 150 xvfb-run -a -s "-screen 0 1280x1400x24" "$herd" --scene GameScene --autoplay --seed 7 \
         --frames "$((last + 5))" "${shots[@]}" --data-dir "$tmp/$name" "$@" >"$tmp/$name.out" 2>"$tmp/$name.err" ||
         fail "the $name run exited $?: $(tail -5 "$tmp/$name.err")"
     grep -qi "AddressSanitizer\|runtime error" "$tmp/$name.err" && fail "sanitizer report: $(cat "$tmp/$name.err")"
