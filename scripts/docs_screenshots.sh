@@ -38,6 +38,8 @@ shoot docs/loading.png 120
 shoot docs/stage_001.png 250 --scene GameScene --autoplay --levels 1 --seed 7
 shoot docs/stage_003.png 1500 --scene GameScene --autoplay --levels 3 --seed 7
 shoot docs/stage_008.png 900 --scene GameScene --autoplay --levels 8 --seed 7
+# The lone first animal waiting short of the watchman's look, the others caged behind the hedge.
+shoot docs/stage_012.png 330 --scene GameScene --autoplay --levels 12 --seed 7
 # The key riding over the herd out of the hunter's lane, its door sparkling ahead, and a live
 # field beside the path.
 shoot docs/stage_014.png 900 --scene GameScene --autoplay --levels 14 --seed 7

@@ -114,7 +114,7 @@ TEST_P(StageSecondVisitTest, TheNextLevelThatReplaysTheStageFindsItWhole) {
 
 // Stages whose route opens cages, uses a key, switches a field off, holds trapdoors open,
 // sends a bar across or taps a crate away on the first visit.
-INSTANTIATE_TEST_SUITE_P(Stages, StageSecondVisitTest, ::testing::Values(18, 23, 29, 30, 40),
+INSTANTIATE_TEST_SUITE_P(Stages, StageSecondVisitTest, ::testing::Values(12, 18, 23, 29, 30, 40),
                          [](const ::testing::TestParamInfo<int>& info) {
                              return "stage" + std::to_string(info.param);
                          });

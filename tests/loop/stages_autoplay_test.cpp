@@ -269,6 +269,11 @@ AutoplayRoute WithoutWaypoints(AutoplayRoute route, std::vector<size_t> skipped)
     return route;
 }
 
+AutoplayRoute LeavingAtOnce(AutoplayRoute route) {
+    route.points.at(0).wait = 0.0f;
+    return route;
+}
+
 // The stages' own routes, spoiled the way a careless player would: each loses animals to
 // a hunter or a live field and falls short of the promise.
 const CarelessRoute kCarelessRoutes[] = {
@@ -288,6 +293,7 @@ const CarelessRoute kCarelessRoutes[] = {
          route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{1.36f, 8.0f}, 0.0f});
          return route;
      }},
+    {12, "walks out under the watchman's look", LeavingAtOnce},
     {19, "walks past the button into the live field",
      [](AutoplayRoute route) {
          route.points.erase(route.points.begin() + 1);
@@ -298,11 +304,7 @@ const CarelessRoute kCarelessRoutes[] = {
          route.points.insert(route.points.begin() + 1, AutoplayWaypoint{{-0.6f, 8.0f}, 0.0f});
          return route;
      }},
-    {25, "walks out under the watchman's look",
-     [](AutoplayRoute route) {
-         route.points.at(0).wait = 0.0f;
-         return route;
-     }},
+    {25, "walks out under the watchman's look", LeavingAtOnce},
     {41, "heads for the second key straight over the live field",
      [](AutoplayRoute route) {
          route.points.at(6).position = {0.0f, 11.0f};
