@@ -1,7 +1,5 @@
 #include "platform/render/frontend/clip_fold.h"
 
-#include <imgui.h>
-
 #include <limits>
 
 #include "platform/render/triangle_clip.h"
@@ -16,7 +14,7 @@ ImDrawVert ToImGui(const ClipVertex& v) {
 
 }  // namespace
 
-void FoldClipRects(ImDrawList& list, int framebufferWidth, int framebufferHeight) {
+void FoldClipRects(ImDrawList& list, int framebufferWidth, int framebufferHeight, ClipFoldBuffers& buffers) {
     if (list.CmdBuffer.Size <= 1) return;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
         if (cmd.UserCallback || cmd.VtxOffset != 0) return;
@@ -26,9 +24,11 @@ void FoldClipRects(ImDrawList& list, int framebufferWidth, int framebufferHeight
     const ImVec4 whole(0.0f, 0.0f, width, height);
     constexpr int kMostVertices = std::numeric_limits<ImDrawIdx>::max();
     const int firstAdded = list.VtxBuffer.Size;
-    ImVector<ImDrawIdx> indices;
+    ImVector<ImDrawIdx>& indices = buffers.indices;
+    indices.resize(0);
     indices.reserve(list.IdxBuffer.Size);
-    ImVector<ImDrawCmd> cmds;
+    ImVector<ImDrawCmd>& cmds = buffers.cmds;
+    cmds.resize(0);
     ClippedPolygon polygon;
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
         if (cmd.ElemCount == 0) continue;

@@ -190,6 +190,7 @@ struct Renderer::Impl {
     ImGuiContext* imgui = nullptr;
     bool imguiBackend = false;
     GLuint fontTexture = 0;
+    ClipFoldBuffers clipFold;
 
     // Uniform locations.
     GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
@@ -622,7 +623,7 @@ void Renderer::Impl::DrawUi(const ShapeDrawList& ui, const glm::ivec2& size, Ren
     ImDrawData* data = ImGui::GetDrawData();
     data->TotalVtxCount = data->TotalIdxCount = 0;
     for (ImDrawList* list : std::span(data->CmdLists, static_cast<size_t>(data->CmdListsCount))) {
-        FoldClipRects(*list, size.x, size.y);
+        FoldClipRects(*list, size.x, size.y, clipFold);
         data->TotalVtxCount += list->VtxBuffer.Size;
         data->TotalIdxCount += list->IdxBuffer.Size;
         stats.drawCalls += list->CmdBuffer.Size;
