@@ -731,12 +731,13 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
     }
 
     // Translucent layers: ground decals, then particles, tested against the scene's
-    // depth but not writing it.
+    // depth but not writing it. Decals lie a centimetre or two above the ground, which the
+    // depth buffer tells apart at the distances a stage is seen from, so they take no
+    // polygon offset: that would give the software rasteriser another triangle setup to
+    // compile and keep (about 1 MB), for a pixel's difference where a decal meets the foot
+    // of a model.
     CollectDecals(scene);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
     DrawFlat(decals, viewProj, stats);
-    glDisable(GL_POLYGON_OFFSET_FILL);
     CollectParticles(scene, scene.camera.Right(), scene.camera.Up());
     DrawFlat(sprites, viewProj, stats);
     glDepthFunc(GL_LESS);
