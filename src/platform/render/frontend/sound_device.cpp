@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/core/log.h"
+#include "platform/services/audio_output_probe.h"
 #include "platform/services/sound_mixer.h"
 
 namespace herd {
@@ -30,34 +29,10 @@ void Fill(void* user, Uint8* stream, int bytes) {
     mixer->Mix(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));
 }
 
-// Whether SDL could find anything to play on. Its drivers load PulseAudio's, PipeWire's
-// and ALSA's libraries to look, and those stay resident (about 1 MB) after finding
-// nothing; with no sound card under /dev and no sound server's socket there is nothing to
-// find. A driver the player names in SDL_AUDIODRIVER is always tried, and so is an ALSA
-// configuration of the player's or the system's, which may route elsewhere.
-bool AudioOutputMayExist() {
-    if (std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return true;
-    std::vector<std::filesystem::path> places = {"/dev/dsp", "/etc/asound.conf", "/run/pulse/native"};
-    if (const char* home = std::getenv("HOME")) places.emplace_back(std::filesystem::path(home) / ".asoundrc");
-    const std::filesystem::path userRun = "/run/user/" + std::to_string(getuid());
-    std::vector<std::filesystem::path> runtime = {userRun};
-    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR")) runtime.emplace_back(xdg);
-    for (const std::filesystem::path& dir : runtime) {
-        places.push_back(dir / "pulse" / "native");
-        places.push_back(dir / "pipewire-0");
-    }
-    std::error_code ec;
-    if (!std::filesystem::is_empty("/dev/snd", ec) && !ec) return true;
-    for (const std::filesystem::path& place : places) {
-        if (std::filesystem::exists(place, ec)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 std::unique_ptr<SoundDevice> SoundDevice::Open() {
-    if (!AudioOutputMayExist()) {
+    if (!AudioOutputMayExist([](const char* name) { return std::getenv(name); }, "/", getuid())) {
         Log::Warning(
             "sound: no sound card under /dev/snd and no PulseAudio or PipeWire server; the game plays "
             "silently (SDL_AUDIODRIVER names a driver to try anyway)");
