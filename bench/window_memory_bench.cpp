@@ -4,7 +4,9 @@
 // the autopilot for 900 frames at full scale, once without and once with a screenshot at
 // the end. Needs a display:
 //   xvfb-run -a -s "-screen 0 1280x1400x24" bench_window_memory_bench
-// Judged by above_bare_mb (aim: 15 or less).
+// Judged by above_bare_mb (aim: 15 or less). The driver keeps the shaders it compiled on
+// disk (~/.cache/mesa_shader_cache): the first runs after a shader changes peak 3 to 5 MB
+// higher while it compiles them, so judge a build by runs after those.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>

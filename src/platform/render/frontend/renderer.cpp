@@ -86,14 +86,25 @@ void main() {
 }
 )";
 
+// Ground decals are drawn a little nearer the eye than they lie, along the line to it, so
+// that they stay where they are on the screen but win the depth test against the ground
+// under them: by as much as the ground recedes over a pixel's height there, which grows as
+// the eye looks along the ground (uPull.w is a pixel's height as an angle, 0 for what is
+// drawn where it lies). That is what a polygon offset of one pixel's depth slope does, but
+// the software rasteriser compiles and keeps a triangle setup of its own for an offset
+// (about 1 MB).
 const char* kFlatVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
+uniform vec4 uPull;  // xyz: the eye; w: a pixel's height as an angle
 out vec4 vColor;
 void main() {
     vColor = aColor;
-    gl_Position = uViewProj * vec4(aPos, 1.0);
+    vec3 toEye = uPull.xyz - aPos;
+    float rise = abs(toEye.y) * inversesqrt(max(dot(toEye, toEye), 1e-12));
+    float share = uPull.w * sqrt(max(1.0 - rise * rise, 0.0)) / max(rise, 0.05);
+    gl_Position = uViewProj * vec4(aPos + toEye * share, 1.0);
 }
 )";
 
@@ -194,7 +205,7 @@ struct Renderer::Impl {
 
     // Uniform locations.
     GLint litViewProj = -1, litLightDir = -1, litLightColor = -1, litSky = -1, litGround = -1, litCamera = -1;
-    GLint flatViewProj = -1;
+    GLint flatViewProj = -1, flatPull = -1;
 
     ~Impl();
     bool Init();
@@ -203,7 +214,8 @@ struct Renderer::Impl {
     void CollectModels(const SceneDrawList& scene);
     void CollectDecals(const SceneDrawList& scene);
     void CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up);
-    void DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats);
+    void DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats,
+                  const glm::vec4& pull = glm::vec4(0.0f));
     void DrawScene(const SceneDrawList& scene, const glm::ivec2& size, float aspect, RenderStats& stats);
     bool BindSceneTarget(const glm::ivec2& size);
     void DeleteSceneTarget();
@@ -238,6 +250,7 @@ bool Renderer::Impl::Init() {
     litGround = glGetUniformLocation(litProgram, "uAmbientGround");
     litCamera = glGetUniformLocation(litProgram, "uCameraPos");
     flatViewProj = glGetUniformLocation(flatProgram, "uViewProj");
+    flatPull = glGetUniformLocation(flatProgram, "uPull");
 
     glGenBuffers(1, &instanceBuffer);
     for (int i = 0; i < kMeshCount; ++i) {
@@ -492,10 +505,12 @@ void Renderer::Impl::CollectParticles(const SceneDrawList& scene, const glm::vec
     }
 }
 
-void Renderer::Impl::DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats) {
+void Renderer::Impl::DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats,
+                              const glm::vec4& pull) {
     if (vertices.empty()) return;
     glUseProgram(flatProgram);
     glUniformMatrix4fv(flatViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform4fv(flatPull, 1, glm::value_ptr(pull));
     glBindVertexArray(flatVao);
     glBindBuffer(GL_ARRAY_BUFFER, flatBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(FlatVertex)), vertices.data(),
@@ -733,10 +748,8 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
     // Translucent layers: ground decals, then particles, tested against the scene's
     // depth but not writing it.
     CollectDecals(scene);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1.0f, -4.0f);
-    DrawFlat(decals, viewProj, stats);
-    glDisable(GL_POLYGON_OFFSET_FILL);
+    const float pixelAngle = glm::radians(scene.camera.fovY) / static_cast<float>(std::max(size.y, 1));
+    DrawFlat(decals, viewProj, stats, glm::vec4(scene.camera.position, pixelAngle));
     CollectParticles(scene, scene.camera.Right(), scene.camera.Up());
     DrawFlat(sprites, viewProj, stats);
     glDepthFunc(GL_LESS);

@@ -2,9 +2,13 @@
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "platform/core/log.h"
+#include "platform/services/audio_output_probe.h"
 #include "platform/services/sound_mixer.h"
 
 namespace herd {
@@ -28,6 +32,12 @@ void Fill(void* user, Uint8* stream, int bytes) {
 }  // namespace
 
 std::unique_ptr<SoundDevice> SoundDevice::Open() {
+    if (!AudioOutputMayExist([](const char* name) { return std::getenv(name); }, "/", getuid())) {
+        Log::Warning(
+            "sound: no sound card under /dev/snd and no PulseAudio or PipeWire server; the game plays "
+            "silently (SDL_AUDIODRIVER names a driver to try anyway)");
+        return nullptr;
+    }
     auto impl = std::make_unique<Impl>(kRate);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::Warning(std::string("sound: no audio (SDL audio: ") + SDL_GetError() + "); the game plays silently");
