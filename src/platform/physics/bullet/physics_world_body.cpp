@@ -60,6 +60,9 @@ void PhysicsWorld::Impl::ApplyMassAndFlags(BodyRecord& b) {
     }
     // Sleeping bodies would drop written velocities and miss trigger volumes.
     r.forceActivationState(DISABLE_DEACTIVATION);
+    // The engine's implicit gyroscopic term took a tenth of a step; the stages' bodies barely
+    // turn, and every stage plays out the same without it.
+    r.setFlags(r.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void PhysicsWorld::Impl::SyncTriggers(const BodyRecord& b, bool updateBounds) {
