@@ -71,7 +71,7 @@ void PhysicsWorld::Impl::SyncTriggers(const BodyRecord& b, bool updateBounds) {
         ColliderRecord& c = colliders[slot];
         if (!c.inWorld) continue;
         c.object->setWorldTransform(bodyTransform * LocalTransform(c));
-        if (updateBounds) world.updateSingleAabb(c.object.get());
+        if (updateBounds) RefreshBounds(*c.object);
     }
 }
 
@@ -80,6 +80,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(uint32_t slot) {
     if (b.inWorld) return;
     world.addRigidBody(b.rigid.get());
     b.inWorld = true;
+    b.bounds.known = false;
     ++revision;
     for (uint32_t c : b.colliders) {
         const ColliderRecord& collider = colliders[c];
@@ -206,7 +207,7 @@ void PhysicsWorld::Impl::FlushPoses() {
         if (!b.posed) continue;
         b.posed = false;
         if (!b.alive || !b.inWorld) continue;
-        world.updateSingleAabb(b.rigid.get());
+        UpdateBounds(*b.rigid);
         SyncTriggers(b, true);
     }
     posedBodies.clear();

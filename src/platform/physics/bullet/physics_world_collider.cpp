@@ -183,6 +183,7 @@ void PhysicsWorld::Impl::AddColliderObject(uint32_t slot) {
     if (c.inWorld || !c.object) return;
     world.addCollisionObject(c.object.get());
     c.inWorld = true;
+    c.bounds.known = false;
     ++revision;
 }
 
@@ -215,12 +216,12 @@ void PhysicsWorld::Impl::Place(uint32_t slot) {
         if (child == b.children.end()) return;
         b.compound->updateChildTransform(static_cast<int>(child - b.children.begin()), LocalTransform(c));
         ApplyMassAndFlags(b);
-        if (b.inWorld) world.updateSingleAabb(b.rigid.get());
+        if (b.inWorld) UpdateBounds(*b.rigid);
         return;
     }
     if (!c.object) return;
     c.object->setWorldTransform(WorldTransform(c));
-    if (c.inWorld) world.updateSingleAabb(c.object.get());
+    if (c.inWorld) UpdateBounds(*c.object);
 }
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {

@@ -23,6 +23,13 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
 inline Pose ToPose(const btTransform& t) { return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
 
+// Where an object stood when its bounds were last worked out: while it stands there, they
+// hold (its shape changes only through a placement, which works them out at once).
+struct BoundsPose {
+    btTransform transform = btTransform::getIdentity();
+    bool known = false;
+};
+
 struct ColliderRecord {
     uint32_t generation = 1;
     bool alive = false;
@@ -38,6 +45,7 @@ struct ColliderRecord {
     // body (it then follows the body). Solid colliders of a body live in its compound.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    BoundsPose bounds;
     // LocalTransform as last worked out, and the pose, centre and scale it came from: a
     // trigger volume on a moving body asks for it at every pose of the body.
     struct Local {
@@ -62,6 +70,7 @@ struct BodyRecord {
     std::vector<uint32_t> joints;
     Pose previous;
     bool inWorld = false;
+    BoundsPose bounds;
 };
 
 struct JointRecord {
@@ -87,6 +96,21 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// The engine's world, whose bounds pass skips what stands where its bounds were worked out:
+// a stage's kinematic bodies and trigger volumes mostly stand still, and each pass over
+// them ran the broadphase. A dynamic body's bounds are always worked out again, as they
+// take in where the step predicts it goes.
+class BoundsWorld final : public btDiscreteDynamicsWorld {
+public:
+    BoundsWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                btConstraintSolver* solver, btCollisionConfiguration* configuration) :
+        btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void updateAabbs() override;
+
+private:
+    PhysicsWorld::Impl& owner_;
+};
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
@@ -98,7 +122,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    BoundsWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     // The shape of a body without solid colliders (it keeps moving, touches nothing).
     btEmptyShape emptyShape;
@@ -170,6 +194,15 @@ struct PhysicsWorld::Impl {
     void Refresh(uint32_t colliderSlot);
     // Moves the shape to the collider's current pose and scale, keeping its pairs.
     void Place(uint32_t colliderSlot);
+
+    // The object's bounds, worked out now.
+    void UpdateBounds(btCollisionObject& object);
+    // The same, unless it stands where they were worked out for.
+    void RefreshBounds(btCollisionObject& object);
+    // Whether the object's shape lies within the bounds the broadphase holds for it.
+    bool WithinBounds(const btCollisionObject& object) const;
+    // Where the object's bounds were last worked out, or nullptr when they must be every time.
+    BoundsPose* KeptBounds(const btCollisionObject& object);
 
     // Bodies.
     void RebuildBody(uint32_t bodySlot);

@@ -386,5 +386,23 @@ TEST(RayCast, SeesBodiesWhereTheyAreAfterAStep) {
     EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
 }
 
+TEST(RayCast, SeesABodyPushedOutOfAWallWhereThePushLeftIt) {
+    // At rest, the step predicts no move; pushing it out of the wall carries it elsewhere.
+    PhysicsWorld world;
+    BodyDesc d;
+    d.useGravity = false;
+    StaticBox(world, glm::vec3(0.6f, 0, 5), glm::vec3(1));
+    BoxBody box = AddBoxBody(world, glm::vec3(0, 0, 5), 1, 0, d);
+    world.Step();
+    const glm::vec3 at = world.GetPose(box.body).position;
+    ASSERT_LT(at.x, -0.05f) << "pushed out to the left";
+    // A ray that ends just past its left face, short of where the box stood before the step.
+    const glm::vec3 origin(at.x - 1.49f, 0, at.z);
+    std::optional<RayHit> hit = world.RayCast(origin, glm::vec3(1, 0, 0), 1);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, box.collider);
+    EXPECT_NEAR(hit->distance, 0.99f, 1e-3f);
+}
+
 }  // namespace
 }  // namespace herd
