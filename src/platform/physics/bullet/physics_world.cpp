@@ -86,12 +86,19 @@ const JointRecord* PhysicsWorld::Impl::Find(JointId id, std::string_view what) c
     return const_cast<Impl*>(this)->Find(id, what);
 }
 
-void BoundsWorld::updateAabbs() {
+void StageWorld::updateAabbs() {
     BT_PROFILE("updateAabbs");
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject& object = *m_collisionObjects[i];
         if (m_forceUpdateAllAabbs || object.isActive()) owner_.RefreshBounds(object);
     }
+}
+
+void StageWorld::createPredictiveContacts(btScalar) {
+    // The engine's pass predicted every dynamic body's move only to find it under the
+    // motion threshold of continuous collision, which stays 0 (off) here.
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
 }
 
 bool PhysicsWorld::Impl::WithinBounds(const btCollisionObject& object) const {

@@ -96,16 +96,18 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
-// The engine's world, whose bounds pass skips what stands where its bounds were worked out:
-// a stage's kinematic bodies and trigger volumes mostly stand still, and each pass over
-// them ran the broadphase. A dynamic body's bounds are always worked out again, as they
-// take in where the step predicts it goes.
-class BoundsWorld final : public btDiscreteDynamicsWorld {
+// The engine's world, leaving out work a stage never needs. Its bounds pass skips what
+// stands where its bounds were worked out: a stage's kinematic bodies and trigger volumes
+// mostly stand still, and each pass over them ran the broadphase. A dynamic body's bounds
+// are always worked out again, as they take in where the step predicts it goes. No body
+// asks for continuous collision, so no step looks for the contacts it would predict.
+class StageWorld final : public btDiscreteDynamicsWorld {
 public:
-    BoundsWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
-                btConstraintSolver* solver, btCollisionConfiguration* configuration) :
+    StageWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+               btConstraintSolver* solver, btCollisionConfiguration* configuration) :
         btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
     void updateAabbs() override;
+    void createPredictiveContacts(btScalar timeStep) override;
 
 private:
     PhysicsWorld::Impl& owner_;
@@ -122,7 +124,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    BoundsWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
+    StageWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     // The shape of a body without solid colliders (it keeps moving, touches nothing).
     btEmptyShape emptyShape;
