@@ -150,6 +150,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     while (!w.bodies[id.index].joints.empty()) w.FreeJoint(w.bodies[id.index].joints.back());
 
     BodyRecord& b = w.bodies[id.index];
+    if (b.posed) std::erase(w.posedBodies, id.index);
     const btTransform bodyTransform = b.rigid->getWorldTransform();
     for (uint32_t slot : b.colliders) {
         ColliderRecord& c = w.colliders[slot];
@@ -192,25 +193,13 @@ void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     if (!b->desc.kinematic) b->rigid->setInterpolationWorldTransform(t);
     ++w.revision;
     if (!b->inWorld) return;
-    // The bounds wait for the next ray cast or step: moving them runs the broadphase,
-    // and a stage poses most of its bodies every step.
+    // The bounds wait for the step: moving them runs the broadphase's search for pairs, and
+    // a stage poses most of its bodies every step. Ray casts meet it where it stands.
     w.SyncTriggers(*b, false);
     if (!b->posed) {
         b->posed = true;
         w.posedBodies.push_back(id.index);
     }
-}
-
-void PhysicsWorld::Impl::FlushPoses() {
-    for (uint32_t slot : posedBodies) {
-        BodyRecord& b = bodies[slot];
-        if (!b.posed) continue;
-        b.posed = false;
-        if (!b.alive || !b.inWorld) continue;
-        UpdateBounds(*b.rigid);
-        SyncTriggers(b, true);
-    }
-    posedBodies.clear();
 }
 
 Pose PhysicsWorld::GetPose(BodyId id) const {

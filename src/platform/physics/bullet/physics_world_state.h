@@ -132,7 +132,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord> colliders{1};  // slot 0 is never used
     std::vector<BodyRecord> bodies{1};
     std::vector<JointRecord> joints{1};
-    // Bodies whose pose was written since their bounds were last brought up to date.
+    // Bodies whose pose was written since the step, whose bounds the next step brings up to date.
     std::vector<uint32_t> posedBodies;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> freeBodies;
@@ -213,9 +213,6 @@ struct PhysicsWorld::Impl {
     // Trigger volumes of the body to its pose.
     void SyncTriggers(const BodyRecord& b, bool updateBounds);
     void ApplyMassAndFlags(BodyRecord& b);
-    // Bounds (and so the broadphase) of the bodies posed since, for a ray cast; the step
-    // refreshes every body's bounds itself and only empties the list.
-    void FlushPoses();
     bool IsDynamic(const BodyRecord& b) const { return !b.desc.kinematic; }
 
     // Joints.

@@ -1,4 +1,6 @@
 #include <array>
+#include <tuple>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -384,6 +386,43 @@ TEST(RayCast, SeesBodiesWhereTheyAreAfterAStep) {
     hit = world.RayCast(glm::vec3(0), kForward, 20);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
+}
+
+TEST(RayCast, MeetsEachShapeOfABodyPosedSinceTheStepOnceWhereItNowStands) {
+    PhysicsWorld world;
+    BodyDesc d;
+    d.useGravity = false;
+    d.kinematic = true;
+    auto add = [&] {
+        BoxBody b = AddBoxBody(world, glm::vec3(3, 0, 0), 1, 0, d);
+        ColliderDesc volume = Posed(ColliderDesc::Sphere({}, 0.5f), {0, 0, -2});
+        volume.body = b.body;
+        volume.trigger = true;
+        return std::pair{b, world.CreateCollider(volume)};
+    };
+    auto [box, volume] = add();
+    world.Step();
+    auto expectFound = [&](const char* when) {
+        std::array<RayHit, 4> hits;
+        ASSERT_EQ(world.RayCastAll(glm::vec3(0), kForward, 20, hits, QueryTriggers::Include), 2u) << when;
+        EXPECT_EQ(hits[0].collider, volume) << when;
+        EXPECT_NEAR(hits[0].distance, 2.5f, 1e-4f) << when;
+        EXPECT_EQ(hits[1].collider, box.collider) << when;
+        EXPECT_NEAR(hits[1].distance, 4.5f, 1e-4f) << when;
+    };
+    world.SetPose(box.body, {glm::vec3(0, 0, 8), glm::quat(1, 0, 0, 0)});
+    world.SetPose(box.body, {glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0)});
+    expectFound("posed twice");
+    world.Step();
+    expectFound("after the step");
+    // A body made in the slot of one destroyed while posed is met once.
+    world.SetPose(box.body, {glm::vec3(6, 0, 0), glm::quat(1, 0, 0, 0)});
+    world.DestroyCollider(volume);
+    world.DestroyCollider(box.collider);
+    world.DestroyBody(box.body);
+    std::tie(box, volume) = add();
+    world.SetPose(box.body, {glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0)});
+    expectFound("in a slot used again");
 }
 
 TEST(RayCast, SeesABodyPushedOutOfAWallWhereThePushLeftIt) {
