@@ -71,6 +71,7 @@ void PhysicsWorld::Impl::SyncTriggers(const BodyRecord& b, bool updateBounds) {
         ColliderRecord& c = colliders[slot];
         if (!c.inWorld) continue;
         c.object->setWorldTransform(bodyTransform * LocalTransform(c));
+        c.standing.known = false;
         if (updateBounds) RefreshBounds(*c.object);
     }
 }
@@ -103,6 +104,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(uint32_t slot) {
 void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
     RemoveBodyFromWorld(slot);
     BodyRecord& b = bodies[slot];
+    b.standing.known = false;
     for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
     b.children.clear();
     for (uint32_t c : b.colliders) {
@@ -188,6 +190,7 @@ void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     if (!b) return;
     const btTransform t = ToBt(NormalisedPose(pose, "SetPose"));
     b->rigid->setWorldTransform(t);
+    b->standing.known = false;
     // A kinematic body keeps its last stepped pose here: the step turns the difference
     // into the velocity with which it pushes.
     if (!b->desc.kinematic) b->rigid->setInterpolationWorldTransform(t);

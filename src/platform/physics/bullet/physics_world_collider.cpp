@@ -210,8 +210,10 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
 void PhysicsWorld::Impl::Place(uint32_t slot) {
     ++revision;
     ColliderRecord& c = colliders[slot];
+    c.standing.known = false;
     if (c.desc.body && !c.desc.trigger) {
         BodyRecord& b = bodies[c.desc.body.index];
+        b.standing.known = false;
         auto child = std::find(b.children.begin(), b.children.end(), slot);
         if (child == b.children.end()) return;
         b.compound->updateChildTransform(static_cast<int>(child - b.children.begin()), LocalTransform(c));

@@ -232,13 +232,16 @@ bool Posed(const PhysicsWorld::Impl& w, const btCollisionObject& object) {
     return body && w.bodies[body.index].posed;
 }
 
-// Whether the object's bounds where it stands, padded as the broadphase pads them, meet the box.
-bool BoundsMeet(const btCollisionObject& object, const btVector3& lo, const btVector3& hi) {
-    btVector3 min;
-    btVector3 max;
-    object.getCollisionShape()->getAabb(object.getWorldTransform(), min, max);
-    const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
-    return TestAabbAgainstAabb2(lo, hi, min - pad, max + pad);
+// Whether the object's bounds where it stands meet the box.
+bool StandsIn(const btCollisionObject& object, Standing& standing, const btVector3& lo, const btVector3& hi) {
+    if (!standing.known) {
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), standing.min, standing.max);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        standing.min -= pad;
+        standing.max += pad;
+        standing.known = true;
+    }
+    return TestAabbAgainstAabb2(lo, hi, standing.min, standing.max);
 }
 
 // Each solid shape of the body, with its place, as ForEachNear below.
@@ -290,12 +293,13 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
         }
     }
     for (uint32_t bodySlot : w.posedBodies) {
-        const BodyRecord& b = w.bodies[bodySlot];
+        BodyRecord& b = w.bodies[bodySlot];
         if (!b.posed || !b.inWorld) continue;
-        if (!b.children.empty() && BoundsMeet(*b.rigid, lo, hi) && ForEachSolid(b, visit)) return true;
+        if (!b.children.empty() && StandsIn(*b.rigid, b.standing, lo, hi) && ForEachSolid(b, visit)) return true;
         for (uint32_t slot : b.colliders) {
-            const ColliderRecord& c = w.colliders[slot];
-            if (c.inWorld && BoundsMeet(*c.object, lo, hi) && visit(slot, c.object->getWorldTransform())) return true;
+            ColliderRecord& c = w.colliders[slot];
+            if (c.inWorld && StandsIn(*c.object, c.standing, lo, hi) && visit(slot, c.object->getWorldTransform()))
+                return true;
         }
     }
     return false;

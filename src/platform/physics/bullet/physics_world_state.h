@@ -30,6 +30,15 @@ struct BoundsPose {
     bool known = false;
 };
 
+// An object's bounds where it stands, padded as the broadphase pads them, for a body posed
+// since the step (whose bounds in the broadphase wait for the step); worked out at the
+// first query after the pose or a change of its shapes.
+struct Standing {
+    btVector3 min{0, 0, 0};
+    btVector3 max{0, 0, 0};
+    bool known = false;
+};
+
 struct ColliderRecord {
     uint32_t generation = 1;
     bool alive = false;
@@ -46,6 +55,7 @@ struct ColliderRecord {
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
     BoundsPose bounds;
+    Standing standing;  // a trigger volume's on a posed body
     // LocalTransform as last worked out, and the pose, centre and scale it came from: a
     // trigger volume on a moving body asks for it at every pose of the body.
     struct Local {
@@ -71,6 +81,7 @@ struct BodyRecord {
     Pose previous;
     bool inWorld = false;
     BoundsPose bounds;
+    Standing standing;  // of its solids
 };
 
 struct JointRecord {
