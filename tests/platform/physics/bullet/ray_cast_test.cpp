@@ -425,6 +425,24 @@ TEST(RayCast, MeetsEachShapeOfABodyPosedSinceTheStepOnceWhereItNowStands) {
     expectFound("in a slot used again");
 }
 
+TEST(RayCast, MeetsAPosedBodysShapeResizedBeforeTheStepAtItsNewSize) {
+    PhysicsWorld world;
+    BodyDesc d;
+    d.useGravity = false;
+    d.kinematic = true;
+    BoxBody box = AddBoxBody(world, glm::vec3(3, 0, 0), 1, 0, d);
+    world.Step();
+    world.SetPose(box.body, {glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0)});
+    std::optional<RayHit> hit = world.RayCast(glm::vec3(0), kForward, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
+    world.SetColliderScale(box.collider, glm::vec3(3));
+    // Within reach only at its new size.
+    hit = world.RayCast(glm::vec3(0, 0, 2.1f), kForward, 1.5f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 1.4f, 1e-4f);
+}
+
 TEST(RayCast, SeesABodyPushedOutOfAWallWhereThePushLeftIt) {
     // At rest, the step predicts no move; pushing it out of the wall carries it elsewhere.
     PhysicsWorld world;
