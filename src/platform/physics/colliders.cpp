@@ -49,6 +49,8 @@ Collider::ShapeSize BoxCollider::ScaledShape(glm::vec3 lossyScale) const {
     return {ColliderShape::Box, lossyScale * (Sound(size) ? size : glm::vec3(1.0f)), glm::quat(1, 0, 0, 0)};
 }
 
+glm::vec4 BoxCollider::ShapeFields() const { return glm::vec4(size, 0.0f); }
+
 std::string BoxCollider::ShapeProblem() const {
     return Sound(size) ? std::string() : Problem("size", NumberText(size), "(1, 1, 1)");
 }
@@ -57,6 +59,8 @@ Collider::ShapeSize SphereCollider::ScaledShape(glm::vec3 lossyScale) const {
     // The physics world scales a sphere by the largest axis of this.
     return {ColliderShape::Sphere, lossyScale * (Sound(radius) ? radius : 0.5f), glm::quat(1, 0, 0, 0)};
 }
+
+glm::vec4 SphereCollider::ShapeFields() const { return glm::vec4(radius, 0.0f, 0.0f, 0.0f); }
 
 std::string SphereCollider::ShapeProblem() const {
     return Sound(radius) ? std::string() : Problem("radius", NumberText(radius), "0.5");
@@ -79,6 +83,10 @@ Collider::ShapeSize CapsuleCollider::ScaledShape(glm::vec3 s) const {
         case CapsuleDirection::Y: break;
     }
     return {ColliderShape::Capsule, {s.x * r, s.y * h, s.z * r}, glm::quat(1, 0, 0, 0)};
+}
+
+glm::vec4 CapsuleCollider::ShapeFields() const {
+    return glm::vec4(radius, height, static_cast<float>(direction), 0.0f);
 }
 
 std::string CapsuleCollider::ShapeProblem() const {

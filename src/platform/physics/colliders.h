@@ -47,6 +47,8 @@ protected:
         bool operator==(const ShapeSize&) const = default;
     };
     virtual ShapeSize ScaledShape(glm::vec3 lossyScale) const = 0;
+    // The raw shape fields, for telling cheaply whether any was written since.
+    virtual glm::vec4 ShapeFields() const = 0;
     // What is wrong with the fields, for the error line; empty when they are sound.
     virtual std::string ShapeProblem() const = 0;
 
@@ -66,7 +68,7 @@ private:
         // What the pose and scale above were worked out from: while these stay, they hold.
         uint64_t placement = 0;  // the transform's placement revision
         glm::vec3 center{0.0f};
-        ShapeSize unitShape{};
+        glm::vec4 shapeFields{0.0f};
         bool enabled = false;
         bool trigger = false;
         float friction = 0.6f;  // raw field values, so bad ones are reported once
@@ -82,6 +84,7 @@ public:
 
 protected:
     ShapeSize ScaledShape(glm::vec3 lossyScale) const override;
+    glm::vec4 ShapeFields() const override;
     std::string ShapeProblem() const override;
 };
 
@@ -91,6 +94,7 @@ public:
 
 protected:
     ShapeSize ScaledShape(glm::vec3 lossyScale) const override;
+    glm::vec4 ShapeFields() const override;
     std::string ShapeProblem() const override;
 };
 
@@ -104,6 +108,7 @@ public:
 
 protected:
     ShapeSize ScaledShape(glm::vec3 lossyScale) const override;
+    glm::vec4 ShapeFields() const override;
     std::string ShapeProblem() const override;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -393,7 +394,7 @@ void ScenePhysics::NotePlacement(Collider& collider) {
     Collider::Link& l = collider.link_;
     l.placement = collider.GetTransform().PlacementRevision();
     l.center = collider.center;
-    l.unitShape = collider.ScaledShape(glm::vec3(1.0f));
+    l.shapeFields = collider.ShapeFields();
 }
 
 void ScenePhysics::ApplyMaterial(Collider& collider) {
@@ -419,9 +420,10 @@ void ScenePhysics::SyncCollider(Collider& collider) {
     // Most colliders stand still: their pose is worked out again only when their object,
     // an ancestor (and so the body, always the object's or an ancestor's) or their shape
     // fields changed since.
-    const Collider::ShapeSize unit = collider.ScaledShape(glm::vec3(1.0f));
+    // Fields compared by their bits: a bad one (read as the default's) stays the same too.
+    const glm::vec4 fields = collider.ShapeFields();
     if (l.placed && !replaceAll_ && l.placement == collider.GetTransform().PlacementRevision() &&
-        l.center == collider.center && unit == l.unitShape)
+        l.center == collider.center && std::memcmp(&fields, &l.shapeFields, sizeof fields) == 0)
         return;
     Pose pose;
     glm::vec3 scale;

@@ -202,6 +202,50 @@ INSTANTIATE_TEST_SUITE_P(Table, ComponentShape,
                                                      3.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A shape field written once the collider stands in the physics world.
+struct WrittenFieldCase {
+    const char* name;
+    // Adds a collider that meets a ray along +z from the origin at 4.5; returns the write.
+    std::function<std::function<void()>(GameObject&)> addAndWrite;
+    float distance;  // where the ray meets it after the write
+};
+
+class ComponentWrittenField : public ComponentScene, public ::testing::WithParamInterface<WrittenFieldCase> {};
+
+TEST_P(ComponentWrittenField, TakesEffectAtTheNextFramesRay) {
+    GameObject& o = At("Thing", glm::vec3(0, 0, 5));
+    const std::function<void()> write = GetParam().addAndWrite(o);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(world_, glm::vec3(0), glm::vec3(0, 0, 1), 20.0f, hit));
+    ASSERT_NEAR(hit.distance, 4.5f, 1e-3f);
+    write();
+    RunFrames(1);
+    ASSERT_TRUE(Physics::Raycast(world_, glm::vec3(0), glm::vec3(0, 0, 1), 20.0f, hit));
+    EXPECT_NEAR(hit.distance, GetParam().distance, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ComponentWrittenField,
+                         ::testing::Values(WrittenFieldCase{"BoxSize",
+                                                            [](GameObject& o) -> std::function<void()> {
+                                                                auto& c = o.AddComponent<BoxCollider>();
+                                                                return [&c] { c.size = glm::vec3(1, 1, 3); };
+                                                            },
+                                                            3.5f},
+                                           WrittenFieldCase{"SphereRadius",
+                                                            [](GameObject& o) -> std::function<void()> {
+                                                                auto& c = o.AddComponent<SphereCollider>();
+                                                                return [&c] { c.radius = 2.0f; };
+                                                            },
+                                                            3.0f},
+                                           WrittenFieldCase{"CapsuleDirection",
+                                                            [](GameObject& o) -> std::function<void()> {
+                                                                auto& c = o.AddComponent<CapsuleCollider>();
+                                                                c.height = 3.0f;
+                                                                return [&c] { c.direction = CapsuleDirection::Z; };
+                                                            },
+                                                            3.5f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ComponentColliders, ColliderAddedBeforeItsBodyJoinsTheBodyOnceItAppears) {
     Floor();
     GameObject& crate = At("Crate", glm::vec3(0, 2, 0));

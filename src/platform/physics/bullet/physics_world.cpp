@@ -1,6 +1,7 @@
 #include "platform/physics/bullet/physics_world.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/core/log.h"
@@ -85,6 +86,50 @@ const JointRecord* PhysicsWorld::Impl::Find(JointId id, std::string_view what) c
     return const_cast<Impl*>(this)->Find(id, what);
 }
 
+void StageWorld::updateAabbs() {
+    BT_PROFILE("updateAabbs");
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject& object = *m_collisionObjects[i];
+        if (m_forceUpdateAllAabbs || object.isActive()) owner_.RefreshBounds(object);
+    }
+}
+
+void StageWorld::createPredictiveContacts(btScalar) {
+    // The engine's pass predicted every dynamic body's move only to find it under the
+    // motion threshold of continuous collision, which stays 0 (off) here.
+    releasePredictiveContacts();
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
+bool PhysicsWorld::Impl::WithinBounds(const btCollisionObject& object) const {
+    btVector3 lo;
+    btVector3 hi;
+    object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+    const btBroadphaseProxy& proxy = *object.getBroadphaseHandle();
+    return lo.x() >= proxy.m_aabbMin.x() && lo.y() >= proxy.m_aabbMin.y() && lo.z() >= proxy.m_aabbMin.z() &&
+           hi.x() <= proxy.m_aabbMax.x() && hi.y() <= proxy.m_aabbMax.y() && hi.z() <= proxy.m_aabbMax.z();
+}
+
+void PhysicsWorld::Impl::RefreshBounds(btCollisionObject& object) {
+    const BoundsPose* kept = KeptBounds(object);
+    if (kept && kept->known && std::memcmp(&kept->transform, &object.getWorldTransform(), sizeof(btTransform)) == 0)
+        return;
+    UpdateBounds(object);
+}
+
+BoundsPose* PhysicsWorld::Impl::KeptBounds(const btCollisionObject& object) {
+    if (object.getUserPointer() != this) return nullptr;
+    const auto slot = static_cast<uint32_t>(object.getUserIndex());
+    if (object.getUserIndex2() == kColliderObject) return &colliders[slot].bounds;
+    BodyRecord& b = bodies[slot];
+    return IsDynamic(b) ? nullptr : &b.bounds;
+}
+
+void PhysicsWorld::Impl::UpdateBounds(btCollisionObject& object) {
+    world.updateSingleAabb(&object);
+    if (BoundsPose* kept = KeptBounds(object)) *kept = {object.getWorldTransform(), true};
+}
+
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -118,12 +163,15 @@ void PhysicsWorld::Step(float dt) {
     ++w.steps;
     ++w.revision;
 
+    // Bounds of the new poses, so ray casts until the next step see where things are. A
+    // dynamic body's bounds from the step take in its whole predicted move: only one that
+    // went beyond them needs new ones.
     for (uint32_t i = 1; i < w.bodies.size(); ++i) {
-        const BodyRecord& b = w.bodies[i];
-        if (b.alive && b.inWorld) w.SyncTriggers(b, false);
+        BodyRecord& b = w.bodies[i];
+        if (!b.alive || !b.inWorld) continue;
+        if (w.IsDynamic(b) && !w.WithinBounds(*b.rigid)) w.UpdateBounds(*b.rigid);
+        w.SyncTriggers(b, true);
     }
-    // Bounds of the new poses, so ray casts until the next step see where things are.
-    w.world.updateAabbs();
     w.CollectContacts();
 }
 

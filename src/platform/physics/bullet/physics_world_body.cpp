@@ -60,6 +60,9 @@ void PhysicsWorld::Impl::ApplyMassAndFlags(BodyRecord& b) {
     }
     // Sleeping bodies would drop written velocities and miss trigger volumes.
     r.forceActivationState(DISABLE_DEACTIVATION);
+    // The engine's implicit gyroscopic term took a tenth of a step; the stages' bodies barely
+    // turn, and every stage plays out the same without it.
+    r.setFlags(r.getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
 }
 
 void PhysicsWorld::Impl::SyncTriggers(const BodyRecord& b, bool updateBounds) {
@@ -68,7 +71,8 @@ void PhysicsWorld::Impl::SyncTriggers(const BodyRecord& b, bool updateBounds) {
         ColliderRecord& c = colliders[slot];
         if (!c.inWorld) continue;
         c.object->setWorldTransform(bodyTransform * LocalTransform(c));
-        if (updateBounds) world.updateSingleAabb(c.object.get());
+        c.standing.known = false;
+        if (updateBounds) RefreshBounds(*c.object);
     }
 }
 
@@ -77,6 +81,7 @@ void PhysicsWorld::Impl::AddBodyToWorld(uint32_t slot) {
     if (b.inWorld) return;
     world.addRigidBody(b.rigid.get());
     b.inWorld = true;
+    b.bounds.known = false;
     ++revision;
     for (uint32_t c : b.colliders) {
         const ColliderRecord& collider = colliders[c];
@@ -99,6 +104,7 @@ void PhysicsWorld::Impl::RemoveBodyFromWorld(uint32_t slot) {
 void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
     RemoveBodyFromWorld(slot);
     BodyRecord& b = bodies[slot];
+    b.standing.known = false;
     for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
     b.children.clear();
     for (uint32_t c : b.colliders) {
@@ -146,6 +152,7 @@ void PhysicsWorld::DestroyBody(BodyId id) {
     while (!w.bodies[id.index].joints.empty()) w.FreeJoint(w.bodies[id.index].joints.back());
 
     BodyRecord& b = w.bodies[id.index];
+    if (b.posed) std::erase(w.posedBodies, id.index);
     const btTransform bodyTransform = b.rigid->getWorldTransform();
     for (uint32_t slot : b.colliders) {
         ColliderRecord& c = w.colliders[slot];
@@ -183,30 +190,19 @@ void PhysicsWorld::SetPose(BodyId id, const Pose& pose) {
     if (!b) return;
     const btTransform t = ToBt(NormalisedPose(pose, "SetPose"));
     b->rigid->setWorldTransform(t);
+    b->standing.known = false;
     // A kinematic body keeps its last stepped pose here: the step turns the difference
     // into the velocity with which it pushes.
     if (!b->desc.kinematic) b->rigid->setInterpolationWorldTransform(t);
     ++w.revision;
     if (!b->inWorld) return;
-    // The bounds wait for the next ray cast or step: moving them runs the broadphase,
-    // and a stage poses most of its bodies every step.
+    // The bounds wait for the step: moving them runs the broadphase's search for pairs, and
+    // a stage poses most of its bodies every step. Ray casts meet it where it stands.
     w.SyncTriggers(*b, false);
     if (!b->posed) {
         b->posed = true;
         w.posedBodies.push_back(id.index);
     }
-}
-
-void PhysicsWorld::Impl::FlushPoses() {
-    for (uint32_t slot : posedBodies) {
-        BodyRecord& b = bodies[slot];
-        if (!b.posed) continue;
-        b.posed = false;
-        if (!b.alive || !b.inWorld) continue;
-        world.updateSingleAabb(b.rigid.get());
-        SyncTriggers(b, true);
-    }
-    posedBodies.clear();
 }
 
 Pose PhysicsWorld::GetPose(BodyId id) const {

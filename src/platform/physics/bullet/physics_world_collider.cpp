@@ -183,6 +183,7 @@ void PhysicsWorld::Impl::AddColliderObject(uint32_t slot) {
     if (c.inWorld || !c.object) return;
     world.addCollisionObject(c.object.get());
     c.inWorld = true;
+    c.bounds.known = false;
     ++revision;
 }
 
@@ -209,18 +210,20 @@ void PhysicsWorld::Impl::Refresh(uint32_t slot) {
 void PhysicsWorld::Impl::Place(uint32_t slot) {
     ++revision;
     ColliderRecord& c = colliders[slot];
+    c.standing.known = false;
     if (c.desc.body && !c.desc.trigger) {
         BodyRecord& b = bodies[c.desc.body.index];
+        b.standing.known = false;
         auto child = std::find(b.children.begin(), b.children.end(), slot);
         if (child == b.children.end()) return;
         b.compound->updateChildTransform(static_cast<int>(child - b.children.begin()), LocalTransform(c));
         ApplyMassAndFlags(b);
-        if (b.inWorld) world.updateSingleAabb(b.rigid.get());
+        if (b.inWorld) UpdateBounds(*b.rigid);
         return;
     }
     if (!c.object) return;
     c.object->setWorldTransform(WorldTransform(c));
-    if (c.inWorld) world.updateSingleAabb(c.object.get());
+    if (c.inWorld) UpdateBounds(*c.object);
 }
 
 ColliderId PhysicsWorld::CreateCollider(const ColliderDesc& desc) {

@@ -223,9 +223,42 @@ bool WithinReach(const ColliderRecord& c, const btVector3& origin, btScalar reac
     return !Holds(c, out.local);
 }
 
+// Whether the object is part of a body posed since the step, which the broadphase's trees
+// still hold where the step left it.
+bool Posed(const PhysicsWorld::Impl& w, const btCollisionObject& object) {
+    const auto slot = static_cast<uint32_t>(object.getUserIndex());
+    if (object.getUserIndex2() == kBodyObject) return w.bodies[slot].posed;
+    const BodyId body = w.colliders[slot].desc.body;
+    return body && w.bodies[body.index].posed;
+}
+
+// Whether the object's bounds where it stands meet the box.
+bool StandsIn(const btCollisionObject& object, Standing& standing, const btVector3& lo, const btVector3& hi) {
+    if (!standing.known) {
+        object.getCollisionShape()->getAabb(object.getWorldTransform(), standing.min, standing.max);
+        const btVector3 pad(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        standing.min -= pad;
+        standing.max += pad;
+        standing.known = true;
+    }
+    return TestAabbAgainstAabb2(lo, hi, standing.min, standing.max);
+}
+
+// Each solid shape of the body, with its place, as ForEachNear below.
+template <class Visit>
+bool ForEachSolid(const BodyRecord& b, Visit&& visit) {
+    const btTransform& bodyTransform = b.rigid->getWorldTransform();
+    for (size_t i = 0; i < b.children.size(); ++i) {
+        if (visit(b.children[i], bodyTransform * b.compound->getChildTransform(static_cast<int>(i)))) return true;
+    }
+    return false;
+}
+
 // Each shape whose object's bounds meet the cube about the origin, with its place, until
 // `visit` says it has seen enough (returns true). The broadphase's two trees hand them
-// over, so the work follows what is near rather than how much the world holds.
+// over, so the work follows what is near rather than how much the world holds. Bodies
+// posed since the step are met where they stand: moving their bounds in the trees would
+// run the broadphase's search for pairs, which the step runs anyway.
 template <class Visit>
 bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, Visit&& visit) {
     const btVector3 lo = origin - btVector3(reach, reach, reach);
@@ -251,17 +284,22 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
             const auto slot = static_cast<uint32_t>(object->getUserIndex());
             if (object->getUserIndex2() == kBodyObject && w.bodies[slot].children.empty()) continue;
             // The tree's boxes are padded for motion; the object's own bounds decide.
-            if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax)) continue;
+            if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || Posed(w, *object)) continue;
             if (object->getUserIndex2() == kBodyObject) {
-                const BodyRecord& b = w.bodies[slot];
-                const btTransform& bodyTransform = b.rigid->getWorldTransform();
-                for (size_t i = 0; i < b.children.size(); ++i) {
-                    if (visit(b.children[i], bodyTransform * b.compound->getChildTransform(static_cast<int>(i))))
-                        return true;
-                }
+                if (ForEachSolid(w.bodies[slot], visit)) return true;
             } else if (visit(slot, object->getWorldTransform())) {
                 return true;
             }
+        }
+    }
+    for (uint32_t bodySlot : w.posedBodies) {
+        BodyRecord& b = w.bodies[bodySlot];
+        if (!b.posed || !b.inWorld) continue;
+        if (!b.children.empty() && StandsIn(*b.rigid, b.standing, lo, hi) && ForEachSolid(b, visit)) return true;
+        for (uint32_t slot : b.colliders) {
+            ColliderRecord& c = w.colliders[slot];
+            if (c.inWorld && StandsIn(*c.object, c.standing, lo, hi) && visit(slot, c.object->getWorldTransform()))
+                return true;
         }
     }
     return false;
@@ -270,7 +308,6 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
 // Shapes whose bounds come within `reach` of the origin: everything a ray of that length
 // from there can hit.
 const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach) {
-    w.FlushPoses();
     PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
     if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache;
     cache.origin = origin;
@@ -338,7 +375,6 @@ bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
     Impl& w = *impl_;
     const btVector3 from = ToBt(origin);
     const btScalar r = std::min(reach, kLongestRay);
-    w.FlushPoses();
     const Impl::RayCandidates& cache = w.rayCandidates;
     if (cache.revision == w.revision && cache.origin == from && r <= cache.reach) {
         for (const auto* list : {&cache.solids, &cache.triggers}) {

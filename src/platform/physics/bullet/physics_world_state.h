@@ -23,6 +23,22 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
 inline Pose ToPose(const btTransform& t) { return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
 
+// Where an object stood when its bounds were last worked out: while it stands there, they
+// hold (its shape changes only through a placement, which works them out at once).
+struct BoundsPose {
+    btTransform transform = btTransform::getIdentity();
+    bool known = false;
+};
+
+// An object's bounds where it stands, padded as the broadphase pads them, for a body posed
+// since the step (whose bounds in the broadphase wait for the step); worked out at the
+// first query after the pose or a change of its shapes.
+struct Standing {
+    btVector3 min{0, 0, 0};
+    btVector3 max{0, 0, 0};
+    bool known = false;
+};
+
 struct ColliderRecord {
     uint32_t generation = 1;
     bool alive = false;
@@ -38,6 +54,8 @@ struct ColliderRecord {
     // body (it then follows the body). Solid colliders of a body live in its compound.
     std::unique_ptr<btCollisionObject> object;
     bool inWorld = false;
+    BoundsPose bounds;
+    Standing standing;  // a trigger volume's on a posed body
     // LocalTransform as last worked out, and the pose, centre and scale it came from: a
     // trigger volume on a moving body asks for it at every pose of the body.
     struct Local {
@@ -62,6 +80,8 @@ struct BodyRecord {
     std::vector<uint32_t> joints;
     Pose previous;
     bool inWorld = false;
+    BoundsPose bounds;
+    Standing standing;  // of its solids
 };
 
 struct JointRecord {
@@ -87,6 +107,23 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
+// The engine's world, leaving out work a stage never needs. Its bounds pass skips what
+// stands where its bounds were worked out: a stage's kinematic bodies and trigger volumes
+// mostly stand still, and each pass over them ran the broadphase. A dynamic body's bounds
+// are always worked out again, as they take in where the step predicts it goes. No body
+// asks for continuous collision, so no step looks for the contacts it would predict.
+class StageWorld final : public btDiscreteDynamicsWorld {
+public:
+    StageWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+               btConstraintSolver* solver, btCollisionConfiguration* configuration) :
+        btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
+    void updateAabbs() override;
+    void createPredictiveContacts(btScalar timeStep) override;
+
+private:
+    PhysicsWorld::Impl& owner_;
+};
+
 struct PhysicsWorld::Impl {
     Impl();
     ~Impl();
@@ -98,7 +135,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    StageWorld world{*this, &dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
     // The shape of a body without solid colliders (it keeps moving, touches nothing).
     btEmptyShape emptyShape;
@@ -106,7 +143,7 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRecord> colliders{1};  // slot 0 is never used
     std::vector<BodyRecord> bodies{1};
     std::vector<JointRecord> joints{1};
-    // Bodies whose pose was written since their bounds were last brought up to date.
+    // Bodies whose pose was written since the step, whose bounds the next step brings up to date.
     std::vector<uint32_t> posedBodies;
     std::vector<uint32_t> freeColliders;
     std::vector<uint32_t> freeBodies;
@@ -171,6 +208,15 @@ struct PhysicsWorld::Impl {
     // Moves the shape to the collider's current pose and scale, keeping its pairs.
     void Place(uint32_t colliderSlot);
 
+    // The object's bounds, worked out now.
+    void UpdateBounds(btCollisionObject& object);
+    // The same, unless it stands where they were worked out for.
+    void RefreshBounds(btCollisionObject& object);
+    // Whether the object's shape lies within the bounds the broadphase holds for it.
+    bool WithinBounds(const btCollisionObject& object) const;
+    // Where the object's bounds were last worked out, or nullptr when they must be every time.
+    BoundsPose* KeptBounds(const btCollisionObject& object);
+
     // Bodies.
     void RebuildBody(uint32_t bodySlot);
     void AddBodyToWorld(uint32_t bodySlot);
@@ -178,9 +224,6 @@ struct PhysicsWorld::Impl {
     // Trigger volumes of the body to its pose.
     void SyncTriggers(const BodyRecord& b, bool updateBounds);
     void ApplyMassAndFlags(BodyRecord& b);
-    // Bounds (and so the broadphase) of the bodies posed since, for a ray cast; the step
-    // refreshes every body's bounds itself and only empties the list.
-    void FlushPoses();
     bool IsDynamic(const BodyRecord& b) const { return !b.desc.kinematic; }
 
     // Joints.

@@ -1,4 +1,6 @@
 #include <array>
+#include <tuple>
+#include <utility>
 #include <limits>
 #include <vector>
 
@@ -384,6 +386,79 @@ TEST(RayCast, SeesBodiesWhereTheyAreAfterAStep) {
     hit = world.RayCast(glm::vec3(0), kForward, 20);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit->distance, 1.5f, 1e-4f);
+}
+
+TEST(RayCast, MeetsEachShapeOfABodyPosedSinceTheStepOnceWhereItNowStands) {
+    PhysicsWorld world;
+    BodyDesc d;
+    d.useGravity = false;
+    d.kinematic = true;
+    auto add = [&] {
+        BoxBody b = AddBoxBody(world, glm::vec3(3, 0, 0), 1, 0, d);
+        ColliderDesc volume = Posed(ColliderDesc::Sphere({}, 0.5f), {0, 0, -2});
+        volume.body = b.body;
+        volume.trigger = true;
+        return std::pair{b, world.CreateCollider(volume)};
+    };
+    auto [box, volume] = add();
+    world.Step();
+    auto expectFound = [&](const char* when) {
+        std::array<RayHit, 4> hits;
+        ASSERT_EQ(world.RayCastAll(glm::vec3(0), kForward, 20, hits, QueryTriggers::Include), 2u) << when;
+        EXPECT_EQ(hits[0].collider, volume) << when;
+        EXPECT_NEAR(hits[0].distance, 2.5f, 1e-4f) << when;
+        EXPECT_EQ(hits[1].collider, box.collider) << when;
+        EXPECT_NEAR(hits[1].distance, 4.5f, 1e-4f) << when;
+    };
+    world.SetPose(box.body, {glm::vec3(0, 0, 8), glm::quat(1, 0, 0, 0)});
+    world.SetPose(box.body, {glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0)});
+    expectFound("posed twice");
+    world.Step();
+    expectFound("after the step");
+    // A body made in the slot of one destroyed while posed is met once.
+    world.SetPose(box.body, {glm::vec3(6, 0, 0), glm::quat(1, 0, 0, 0)});
+    world.DestroyCollider(volume);
+    world.DestroyCollider(box.collider);
+    world.DestroyBody(box.body);
+    std::tie(box, volume) = add();
+    world.SetPose(box.body, {glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0)});
+    expectFound("in a slot used again");
+}
+
+TEST(RayCast, MeetsAPosedBodysShapeResizedBeforeTheStepAtItsNewSize) {
+    PhysicsWorld world;
+    BodyDesc d;
+    d.useGravity = false;
+    d.kinematic = true;
+    BoxBody box = AddBoxBody(world, glm::vec3(3, 0, 0), 1, 0, d);
+    world.Step();
+    world.SetPose(box.body, {glm::vec3(0, 0, 5), glm::quat(1, 0, 0, 0)});
+    std::optional<RayHit> hit = world.RayCast(glm::vec3(0), kForward, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-4f);
+    world.SetColliderScale(box.collider, glm::vec3(3));
+    // Within reach only at its new size.
+    hit = world.RayCast(glm::vec3(0, 0, 2.1f), kForward, 1.5f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 1.4f, 1e-4f);
+}
+
+TEST(RayCast, SeesABodyPushedOutOfAWallWhereThePushLeftIt) {
+    // At rest, the step predicts no move; pushing it out of the wall carries it elsewhere.
+    PhysicsWorld world;
+    BodyDesc d;
+    d.useGravity = false;
+    StaticBox(world, glm::vec3(0.6f, 0, 5), glm::vec3(1));
+    BoxBody box = AddBoxBody(world, glm::vec3(0, 0, 5), 1, 0, d);
+    world.Step();
+    const glm::vec3 at = world.GetPose(box.body).position;
+    ASSERT_LT(at.x, -0.05f) << "pushed out to the left";
+    // A ray that ends just past its left face, short of where the box stood before the step.
+    const glm::vec3 origin(at.x - 1.49f, 0, at.z);
+    std::optional<RayHit> hit = world.RayCast(origin, glm::vec3(1, 0, 0), 1);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, box.collider);
+    EXPECT_NEAR(hit->distance, 0.99f, 1e-3f);
 }
 
 }  // namespace
