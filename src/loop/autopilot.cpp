@@ -345,10 +345,13 @@ void Autopilot::Tick() {
     ListenToAds();
     // A full-screen ad is closed once its close button shows, as a player would; headless
     // the network closes it first.
-    // Overlays live on objects that survive scene loads: no need to search the stage.
+    // Each overlay is the root of an object of its own that survives scene loads: only
+    // those roots can hold one, not the stage nor the panels below them.
     overlays_.clear();
     const Scene& kept = world_.PersistentScene();
-    for (size_t i = 0; i < kept.RootCount(); ++i) kept.Root(i).GetComponentsInChildren(overlays_);
+    for (size_t i = 0; i < kept.RootCount(); ++i) {
+        if (const GameObject& root = kept.Root(i); root.ActiveInHierarchy()) root.GetComponents(overlays_);
+    }
     for (const AdOverlay* ad : overlays_) {
         if (ad->GetKind() != AdOverlay::Kind::Banner && ClickIfShown(ad->CloseButton())) return;
     }
