@@ -476,9 +476,12 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
     if (const auto found = settings_.routeOverrides.find(play.stageId); found != settings_.routeOverrides.end()) {
         play.route = found->second;
     } else {
-        const std::shared_ptr<const Template> tmpl = loop.GetCurrentStageTemplate();
+        const std::shared_ptr<const Template> tmpl = loop.StageTemplate();
         std::string error;
-        if (std::optional<AutoplayRoute> route = ParseAutoplayRoute(tmpl->MetaJson(), error)) {
+        if (!tmpl) {
+            play.routeError = "the stage loop holds no template for its stage";
+            Log::Error("autoplay: level " + std::to_string(play.level) + ": " + play.routeError);
+        } else if (std::optional<AutoplayRoute> route = ParseAutoplayRoute(tmpl->MetaJson(), error)) {
             play.route = std::move(*route);
         } else {
             play.routeError = error;
