@@ -39,6 +39,8 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not being destroyed.
+    // Inline in game_object.h, which every caller includes: each frame's dispatch and
+    // every scene sync ask it of every component.
     bool IsActiveAndEnabled() const;
     bool Started() const { return started_; }
     bool Awoken() const { return awoken_; }
