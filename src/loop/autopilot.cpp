@@ -345,13 +345,8 @@ void Autopilot::Tick() {
     ListenToAds();
     // A full-screen ad is closed once its close button shows, as a player would; headless
     // the network closes it first.
-    // Each overlay is the root of an object of its own that survives scene loads: only
-    // those roots can hold one, not the stage nor the panels below them.
     overlays_.clear();
-    const Scene& kept = world_.PersistentScene();
-    for (size_t i = 0; i < kept.RootCount(); ++i) {
-        if (const GameObject& root = kept.Root(i); root.ActiveInHierarchy()) root.GetComponents(overlays_);
-    }
+    AdOverlay::FindShown(world_, overlays_);
     for (const AdOverlay* ad : overlays_) {
         if (ad->GetKind() != AdOverlay::Kind::Banner && ClickIfShown(ad->CloseButton())) return;
     }
