@@ -345,10 +345,8 @@ void Autopilot::Tick() {
     ListenToAds();
     // A full-screen ad is closed once its close button shows, as a player would; headless
     // the network closes it first.
-    // Overlays live on objects that survive scene loads: no need to search the stage.
     overlays_.clear();
-    const Scene& kept = world_.PersistentScene();
-    for (size_t i = 0; i < kept.RootCount(); ++i) kept.Root(i).GetComponentsInChildren(overlays_);
+    AdOverlay::FindShown(world_, overlays_);
     for (const AdOverlay* ad : overlays_) {
         if (ad->GetKind() != AdOverlay::Kind::Banner && ClickIfShown(ad->CloseButton())) return;
     }
@@ -473,9 +471,12 @@ void Autopilot::BeginPlay(StageLoopManager& loop, StageManager& stage) {
     if (const auto found = settings_.routeOverrides.find(play.stageId); found != settings_.routeOverrides.end()) {
         play.route = found->second;
     } else {
-        const std::shared_ptr<const Template> tmpl = loop.GetCurrentStageTemplate();
+        const std::shared_ptr<const Template> tmpl = loop.StageTemplate();
         std::string error;
-        if (std::optional<AutoplayRoute> route = ParseAutoplayRoute(tmpl->MetaJson(), error)) {
+        if (!tmpl) {
+            play.routeError = "the stage loop holds no template for its stage";
+            Log::Error("autoplay: level " + std::to_string(play.level) + ": " + play.routeError);
+        } else if (std::optional<AutoplayRoute> route = ParseAutoplayRoute(tmpl->MetaJson(), error)) {
             play.route = std::move(*route);
         } else {
             play.routeError = error;

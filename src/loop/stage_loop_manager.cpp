@@ -179,6 +179,7 @@ void StageLoopManager::Init() {
             GetWorld().Destroy(live->GetGameObject());
         }
         _stageInstance.Reset();
+        _stageTemplate.reset();
         const std::shared_ptr<const Template> stageTemplate = GetCurrentStageTemplate();
         GameObject& root = stageTemplate->Instantiate(GetWorld());
         StageManager* stage = root.GetComponent<StageManager>();
@@ -187,6 +188,7 @@ void StageLoopManager::Init() {
             throw std::runtime_error(stageTemplate->Path() + " has no StageManager on its root");
         }
         _stageInstance = Ref<StageManager>(stage);
+        _stageTemplate = stageTemplate;
         Log::Info("Level " + std::to_string(_currentLevel) + " plays " + stageTemplate->Path());
 
         if (TrailManager* trail = TrailManager::Singleton.Get()) trail->ClearTrail();
@@ -272,5 +274,9 @@ HERD_COMPONENT(StageLoopManager) {
 }
 
 StageManager* StageLoopManager::StageInstance() const { return _stageInstance.Get(); }
+
+std::shared_ptr<const Template> StageLoopManager::StageTemplate() const {
+    return _stageInstance.Get() ? _stageTemplate : nullptr;
+}
 
 }  // namespace herd

@@ -63,6 +63,8 @@ public:
     // level's stage, then that of the compiled-in order's first stage, each with a log line.
     // Throws, naming the templates tried, when none loads.
     std::shared_ptr<const Template> GetCurrentStageTemplate();
+    // The template the live stage was built from; null when no stage lives.
+    std::shared_ptr<const Template> StageTemplate() const;
     int GetStageIndexFromLevel(int level) const;
     // Stores the clear, then goes to the town or builds the next stage.
     void AdvanceToNextStage(bool canShowInterstitialAd);
@@ -135,6 +137,9 @@ private:
 
     int _currentLevel = 1;
     Ref<StageManager> _stageInstance;
+    // Held as long as its stage, so that whoever reads the stage's data meanwhile does not
+    // read and convert the file again.
+    std::shared_ptr<const Template> _stageTemplate;
     // Numbers the interstitial being waited for (0: none), so that a late end or a
     // given-up wait cannot build a second stage.
     int _interstitialWait = 0;

@@ -166,15 +166,6 @@ void PlayerController::Update() {
     }
 }
 
-int PlayerController::FindTrackIndex(int before, glm::vec3 from, float size) const {
-    const float interval = GetInterval(size);
-    for (int i = before - 1; i >= 0; --i) {
-        const glm::vec3 d = _positions[static_cast<size_t>(i)].position - from;
-        if (glm::dot(d, d) > interval) return i;
-    }
-    return -1;
-}
-
 void PlayerController::MoveFormation() {
     if (_animalQueue.empty()) return;
     const float step = GetWorld().Time().fixedDeltaTime;
@@ -185,6 +176,9 @@ void PlayerController::MoveFormation() {
     _headAnimalPos = leaderPos;
     if (!isTouching) return;
 
+    if (!_positions.empty()) {
+        _longestTrackStep = std::max(_longestTrackStep, glm::distance(_positions.back().position, leaderPos));
+    }
     _positions.push_back({leaderPos, leaderTransform.Rotation()});
     _lastIndex = static_cast<int>(_positions.size()) - 1;
     for (size_t i = 1; i < _animalQueue.size(); ++i) {

@@ -16,6 +16,7 @@
 #include "platform/core/handle.h"
 #include "platform/core/observable.h"
 #include "platform/core/routine.h"
+#include "stage/herd_track.h"
 
 namespace herd {
 
@@ -29,11 +30,8 @@ class Transform;
 
 class PlayerController : public Component {
 public:
-    // One frame of the leader's track.
-    struct TrackPoint {
-        glm::vec3 position{0.0f};
-        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    };
+    // One physics step of the leader's track.
+    using TrackPoint = herd::TrackPoint;
 
     PlayerController() = default;
 
@@ -90,7 +88,9 @@ private:
     void MoveFormation();
     Routine MoveToTailFromCage(Ref<Animal> animal);
     // Newest track index below `before` farther than the interval from `from`, or -1.
-    int FindTrackIndex(int before, glm::vec3 from, float size) const;
+    int FindTrackIndex(int before, glm::vec3 from, float size) const {
+        return herd::FindTrackIndex(_positions, _longestTrackStep, before, from, GetInterval(size));
+    }
     // An animal whose component went away without RemoveAnimal leaves the herd as if removed.
     void DropLostAnimals();
     // After an animal left: the next takes the lead, or the herd is empty.
@@ -114,6 +114,7 @@ private:
     Ref<GameObject> _headerMarker;
     glm::vec3 _startPos{0.0f};
     std::vector<TrackPoint> _positions;
+    float _longestTrackStep = 0.0f;  // between neighbouring points of _positions
     int _lastIndex = 0;
     bool _isLocking = false;
     glm::vec3 _headAnimalPos{0.0f};

@@ -14,6 +14,7 @@
 #include "loop/stage_id_from_level.h"
 #include "loop/stage_loop_manager.h"
 #include "platform/core/resources.h"
+#include "platform/core/template.h"
 #include "platform/render/scene_camera.h"
 #include "platform/services/analytics.h"
 #include "platform/ui/button.h"
@@ -175,6 +176,9 @@ TEST_F(StageLoopTest, AMissingTemplateFallsBackToTheStageOfLevelEleven) {
     config_->StageIdList.Value = list;
     StageLoopManager& loop = Start();
     EXPECT_THAT(Stages(), ::testing::ElementsAre("Stage_011"));
+    // What the stage's data is read from afterwards (the autopilot's route) is the stage built.
+    ASSERT_NE(loop.StageTemplate(), nullptr);
+    EXPECT_EQ(loop.StageTemplate()->Path(), "Stages/Stage_011");
     EXPECT_EQ(loop.CurrentLevel(), 1);
     EXPECT_EQ(Label(), "Level 1");
     EXPECT_TRUE(log_.Contains("Stages/Stage_050 cannot be loaded; playing the stage of level 11"));
@@ -226,6 +230,7 @@ TEST_F(StageLoopTest, WhenNoTemplateLoadsTheReplacedStageIsStillRemoved) {
         }
         EXPECT_EQ(Label(), "Level " + std::to_string(c.level));
         EXPECT_EQ(loop.StageInstance(), nullptr);
+        EXPECT_EQ(loop.StageTemplate(), nullptr);
         EXPECT_TRUE(Stages().empty());
         const std::string failure =
             "StageLoopManager: no stage can be built for level " + std::to_string(c.level) + "; tried " + c.tried;

@@ -1,5 +1,6 @@
 // The herd: steering by drag, the formation on the leader's track, freed animals joining,
 // lost animals leaving, and what the leader and the herd animals touch.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "platform/core/resources.h"
 #include "stage/cage.h"
 #include "stage/electrical.h"
+#include "stage/herd_track.h"
 #include "stage/locked_door.h"
 #include "stage/locked_door_key.h"
 #include "stage/player.h"
@@ -648,6 +650,43 @@ TEST(HerdTemplateTest, AHerdTemplateLoadsWithEveryFieldItNames) {
     EXPECT_EQ(herd->AnimalQueue()[0]->AnimalType(), AnimalType::Dog);
     EXPECT_EQ(herd->AnimalQueue()[1]->AnimalType(), AnimalType::Duck);
     EXPECT_FLOAT_EQ(herd->speed, 0.01f);
+}
+
+// Passing over points near the one behind must land where testing every point lands, on
+// tracks with even, uneven, standing and doubling-back steps, from every start.
+TEST(HerdTrackTest, TheSearchFindsWhatAWalkOverEveryPointFinds) {
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> steps;  // repeated along the track
+        float interval;
+    };
+    const Case cases[] = {
+        {"even steps", {{0.05f, 0, 0}}, 0.36f},
+        {"uneven steps", {{0.01f, 0, 0.02f}, {0.09f, 0, 0}, {0, 0, 0}, {0.03f, 0, -0.01f}}, 0.25f},
+        {"standing then dashing", {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0.2f, 0, 0.1f}}, 0.49f},
+        {"doubling back", {{0.06f, 0, 0}, {0.06f, 0, 0}, {-0.05f, 0, 0.01f}}, 0.04f},
+        {"exactly one step", {{0.5f, 0, 0}}, 0.25f},
+        {"no interval", {{0.05f, 0, 0}}, 0.0f},
+    };
+    for (const Case& c : cases) {
+        std::vector<TrackPoint> track(1);
+        float longest = 0.0f;
+        for (size_t n = 1; n < 400; ++n) {
+            const glm::vec3 next = track.back().position + c.steps[n % c.steps.size()];
+            longest = std::max(longest, glm::distance(track.back().position, next));
+            track.push_back({next, glm::quat(1, 0, 0, 0)});
+        }
+        for (int before = 0; before <= static_cast<int>(track.size()); ++before) {
+            const glm::vec3 from = before > 0 ? track[static_cast<size_t>(before - 1)].position : glm::vec3(0.0f);
+            int walked = -1;
+            for (int i = before - 1; i >= 0 && walked < 0; --i) {
+                const glm::vec3 d = track[static_cast<size_t>(i)].position - from;
+                if (glm::dot(d, d) > c.interval) walked = i;
+            }
+            ASSERT_EQ(FindTrackIndex(track, longest, before, from, c.interval), walked)
+                << c.name << ", before " << before;
+        }
+    }
 }
 
 }  // namespace

@@ -38,10 +38,6 @@ Transform& Component::GetTransform() const { return gameObject_->GetTransform();
 
 World& Component::GetWorld() const { return gameObject_->GetWorld(); }
 
-bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !destroyed_ && gameObject_ && gameObject_->ActiveInHierarchy();
-}
-
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;

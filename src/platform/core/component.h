@@ -39,6 +39,8 @@ public:
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and not being destroyed.
+    // Inline in game_object.h, which every caller includes: each frame's dispatch and
+    // every scene sync ask it of every component.
     bool IsActiveAndEnabled() const;
     bool Started() const { return started_; }
     bool Awoken() const { return awoken_; }
@@ -157,9 +159,9 @@ void* Learn(Table& table, Component& c, uint32_t id);
 // them are not one, and a dynamic cast walks the class tree comparing type names each
 // time. The offset of T's part within an object is the same for every object of one
 // complete type, so a table per T by type id holds the answer. Main thread only, as
-// every scene is.
+// every scene is. Inlined into every search: the call cost as much as the lookup.
 template <class T>
-T* ComponentCast(Component& c) {
+[[gnu::always_inline]] inline T* ComponentCast(Component& c) {
     if constexpr (std::is_same_v<T, Component>) {
         return &c;
     } else {

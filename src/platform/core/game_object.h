@@ -87,6 +87,10 @@ private:
     Transform transform_{this};
 };
 
+inline bool Component::IsActiveAndEnabled() const {
+    return enabled_ && !destroyed_ && gameObject_ && gameObject_->ActiveInHierarchy();
+}
+
 template <class T, class... Args>
 T& GameObject::AddComponent(Args&&... args) {
     auto component = std::make_unique<T>(std::forward<Args>(args)...);

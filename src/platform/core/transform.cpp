@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/game_object.h"
+#include "platform/core/matrix_inverse.h"
 #include "platform/core/world.h"
 
 namespace herd {
@@ -123,7 +124,8 @@ glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
+    // Children are placed in world space one after another under the same parent.
+    return glm::vec3(InverseKept(LocalToWorld()).inverse * glm::vec4(world, 1.0f));
 }
 
 void Transform::SetPosition(const glm::vec3& p) {

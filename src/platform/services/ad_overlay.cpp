@@ -17,6 +17,28 @@ HERD_COMPONENT(AdOverlay) {}
 
 namespace {
 
+// Every overlay that has woken, oldest first; entries read empty once theirs is gone.
+std::vector<Ref<AdOverlay>>& Opened() {
+    static std::vector<Ref<AdOverlay>> opened;
+    return opened;
+}
+
+}  // namespace
+
+void AdOverlay::Awake() { Opened().emplace_back(*this); }
+
+void AdOverlay::FindShown(const World& world, std::vector<AdOverlay*>& out) {
+    std::erase_if(Opened(), [](const Ref<AdOverlay>& overlay) { return !overlay; });
+    for (const Ref<AdOverlay>& ref : Opened()) {
+        AdOverlay* overlay = ref.Get();
+        if (&overlay->GetWorld() == &world && !overlay->IsDestroyed() && overlay->GetGameObject().ActiveInHierarchy()) {
+            out.push_back(overlay);
+        }
+    }
+}
+
+namespace {
+
 // The game's palette, as the loading screen and the stage labels use it.
 constexpr glm::vec4 kSky{0.5608f, 0.8275f, 0.9569f, 1.0f};
 constexpr glm::vec4 kTeal{0.1804f, 0.4314f, 0.5569f, 0.7529f};

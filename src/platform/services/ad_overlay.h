@@ -6,6 +6,7 @@
 // under it hears a press. Each overlay is the root of an object of its own that survives
 // scene loads.
 #include <functional>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -34,6 +35,10 @@ public:
     static AdOverlay& Open(World& world, Kind kind, float seconds, glm::vec4 background = {0, 0, 0, 1});
     // Takes the overlay off the screen (its object goes at the end of the frame).
     void Close();
+    // The overlays of `world` on screen, in the order they were opened; `out` is added to.
+    // A player looks for an ad's close button every frame: a walk over the survivors of
+    // scene loads and their panels for them cost more than the rest of that look.
+    static void FindShown(const World& world, std::vector<AdOverlay*>& out);
 
     // Raised from the frame: the countdown reached zero; the close button was clicked;
     // the call to action was clicked.
@@ -47,6 +52,7 @@ public:
     // The close button (inactive until the countdown ends); null on a banner.
     Button* CloseButton() const;
 
+    void Awake() override;
     void Update();
 
 private:

@@ -1,7 +1,9 @@
 #include "platform/ui/canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
@@ -19,9 +21,37 @@ Canvas::WorldToScreenFunction& Projection() {
     return projection;
 }
 
+size_t ComponentIndex(const Component& component) {
+    const GameObject& object = component.GetGameObject();
+    size_t i = 0;
+    while (i < object.ComponentCount() && &object.ComponentAt(i) != &component) ++i;
+    return i;
+}
+
+// Where an object comes in a walk of the loaded scenes, survivors of scene loads first,
+// each scene's roots in order and every object before its children: the scene, then the
+// place among its siblings of each object from the root down.
+void WalkPlace(const GameObject& object, std::vector<size_t>& place) {
+    place.clear();
+    const GameObject* o = &object;
+    for (const GameObject* parent = o->Parent(); parent; o = parent, parent = o->Parent()) {
+        size_t i = 0;
+        while (i < parent->ChildCount() && &parent->Child(i) != o) ++i;
+        place.push_back(i);
+    }
+    const World& world = object.GetWorld();
+    const Scene* scene = o->GetScene();
+    const bool kept = scene == &world.PersistentScene();
+    size_t i = 0;
+    while (scene && i < scene->RootCount() && &scene->Root(i) != o) ++i;
+    place.push_back(i);
+    place.push_back(kept ? 0 : (scene == &world.ActiveScene() ? 1 : 2));
+    std::reverse(place.begin(), place.end());
+}
+
 }  // namespace
 
-void Canvas::Awake() { InterfaceEventSystem::Ensure(GetWorld()); }
+void Canvas::Awake() { InterfaceEventSystem::Ensure(GetWorld()).AddCanvas(*this); }
 
 void Canvas::SetReferenceResolution(glm::vec2 resolution) {
     if (!(resolution.x > 0.0f && resolution.y > 0.0f)) {
@@ -63,13 +93,26 @@ bool Canvas::WorldToScreenPoint(const glm::vec3& world, glm::vec2& screen) {
 
 void Canvas::CollectInDrawOrder(const World& world, std::vector<Canvas*>& out) {
     out.clear();
-    world.FindObjectsOfType<Canvas>(out);
-    std::erase_if(out, [](const Canvas* c) { return !c->IsActiveAndEnabled() || !c->Root(); });
-    // Insertion sort: stable, and no scratch memory for the handful of canvases there are.
+    const InterfaceEventSystem* events = InterfaceEventSystem::Find(world);
+    if (!events) return;  // made by the first canvas that wakes: there is none yet
+    for (const Ref<Canvas>& known : events->Canvases()) {
+        Canvas* c = known.Get();
+        if (c->IsActiveAndEnabled() && c->Root()) out.push_back(c);
+    }
+    // Hierarchy order among equal sort orders. Insertion sort: the handful of canvases
+    // there are need no scratch memory beyond the two places compared.
+    thread_local std::vector<size_t> a, b;
+    const auto before = [](const Canvas& x, const Canvas& y) {
+        if (x.sortOrder_ != y.sortOrder_) return x.sortOrder_ < y.sortOrder_;
+        if (&x.GetGameObject() == &y.GetGameObject()) return ComponentIndex(x) < ComponentIndex(y);
+        WalkPlace(x.GetGameObject(), a);
+        WalkPlace(y.GetGameObject(), b);
+        return a < b;
+    };
     for (size_t i = 1; i < out.size(); ++i) {
         Canvas* c = out[i];
         size_t j = i;
-        for (; j > 0 && out[j - 1]->sortOrder_ > c->sortOrder_; --j) out[j] = out[j - 1];
+        for (; j > 0 && before(*c, *out[j - 1]); --j) out[j] = out[j - 1];
         out[j] = c;
     }
 }

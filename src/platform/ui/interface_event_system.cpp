@@ -49,14 +49,44 @@ void Deliver(GameObject& object, Call call) {
     }
 }
 
+Ref<InterfaceEventSystem>& Kept() {
+    static Ref<InterfaceEventSystem> kept;
+    return kept;
+}
+
 }  // namespace
 
 InterfaceEventSystem& InterfaceEventSystem::Ensure(World& world) {
-    static Ref<InterfaceEventSystem> cache;
-    return EnsureWorldComponent(world, cache, "InterfaceEventSystem");
+    return EnsureWorldComponent(world, Kept(), "InterfaceEventSystem");
 }
 
-void InterfaceEventSystem::Awake() { GetWorld().GetInput().SetRouter(this); }
+const InterfaceEventSystem* InterfaceEventSystem::Find(const World& world) {
+    if (const InterfaceEventSystem* live = Kept().Get(); live && &live->GetWorld() == &world && !live->IsDestroyed()) {
+        return live;
+    }
+    return world.FindObjectOfType<InterfaceEventSystem>();
+}
+
+void InterfaceEventSystem::Awake() {
+    GetWorld().GetInput().SetRouter(this);
+    GetWorld().ForEachObject([this](GameObject& object) {
+        std::vector<Canvas*> found;
+        object.GetComponents(found);
+        for (Canvas* canvas : found) AddCanvas(*canvas);
+    });
+}
+
+void InterfaceEventSystem::AddCanvas(Canvas& canvas) {
+    for (const Ref<Canvas>& known : known_) {
+        if (known.Get() == &canvas) return;
+    }
+    known_.emplace_back(canvas);
+}
+
+const std::vector<Ref<Canvas>>& InterfaceEventSystem::Canvases() const {
+    std::erase_if(known_, [](const Ref<Canvas>& c) { return !c; });
+    return known_;
+}
 
 void InterfaceEventSystem::OnDestroy() {
     Input& input = GetWorld().GetInput();

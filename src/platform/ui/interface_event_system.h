@@ -32,6 +32,8 @@ public:
 
     // The world's event system, made on first use.
     static InterfaceEventSystem& Ensure(World& world);
+    // The same, or null when none is made yet.
+    static const InterfaceEventSystem* Find(const World& world);
 
     void Awake() override;
     void OnDestroy() override;
@@ -40,6 +42,13 @@ public:
     bool IsOverElement(glm::vec2 position) const override { return Raycast(position) != nullptr; }
     // The topmost element that catches the pointer at a screen position, or null.
     RectTransform* Raycast(glm::vec2 position) const;
+
+    // Every canvas of the world that has woken, live or not, in no particular order: a
+    // canvas adds itself as it wakes, and those already there are taken in when the event
+    // system is made. Finding them by a walk over every object cost the hit tests more
+    // than testing their elements.
+    void AddCanvas(Canvas& canvas);
+    const std::vector<Ref<Canvas>>& Canvases() const;
 
 private:
     struct PointerState {
@@ -56,6 +65,7 @@ private:
     static constexpr int kMaxPointers = 5;
     std::array<PointerState, kMaxPointers> pointers_;
     mutable std::vector<Canvas*> canvases_;
+    mutable std::vector<Ref<Canvas>> known_;  // see Canvases()
 };
 
 }  // namespace herd

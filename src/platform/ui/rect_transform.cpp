@@ -1,11 +1,9 @@
 #include "platform/ui/rect_transform.h"
 
-#include <array>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 
 #include "platform/core/game_object.h"
+#include "platform/core/matrix_inverse.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/element_walk.h"
 
@@ -22,32 +20,6 @@ glm::mat4 LocalMatrix(const Transform& t) {
     return m;
 }
 
-// The inverse of an element's matrix, or null when it has none. Pointer hit tests ask for
-// the same few matrices at every event: the answers are kept by the matrix's bits, so a
-// kept one is exactly what working it out again would give. Main thread only, as every
-// scene is.
-const glm::mat4* InverseOf(const glm::mat4& m) {
-    struct Kept {
-        glm::mat4 matrix{0.0f};
-        glm::mat4 inverse{0.0f};
-        bool invertible = false;
-        bool known = false;
-    };
-    static std::array<Kept, 256> kept;
-    uint32_t words[16];
-    std::memcpy(words, &m, sizeof words);
-    uint32_t hash = 0;
-    for (uint32_t w : words) hash = hash * 31u + w;
-    Kept& k = kept[(hash ^ (hash >> 16)) % kept.size()];
-    if (!k.known || std::memcmp(&k.matrix, &m, sizeof m) != 0) {
-        k.matrix = m;
-        k.invertible = !(std::abs(glm::determinant(m)) < 1e-12f);
-        if (k.invertible) k.inverse = glm::inverse(m);
-        k.known = true;
-    }
-    return k.invertible ? &k.inverse : nullptr;
-}
-
 }  // namespace
 
 Rect ElementWalk::Frame::ScreenRect() const {
@@ -60,10 +32,10 @@ Rect ElementWalk::Frame::ScreenRect() const {
 }
 
 glm::vec2 ElementWalk::Frame::ScreenToLocal(glm::vec2 screen) const {
-    const glm::mat4* inverse = InverseOf(world);
-    if (!inverse) return glm::vec2(std::numeric_limits<float>::quiet_NaN());
+    const KeptInverse& kept = InverseKept(world);
+    if (std::abs(kept.determinant) < 1e-12f) return glm::vec2(std::numeric_limits<float>::quiet_NaN());
     // Interface elements lie in the screen plane.
-    return glm::vec2(*inverse * glm::vec4(screen, 0.0f, 1.0f));
+    return glm::vec2(kept.inverse * glm::vec4(screen, 0.0f, 1.0f));
 }
 
 float ElementWalk::Frame::RotationDegrees() const { return glm::degrees(std::atan2(world[0][1], world[0][0])); }

@@ -153,5 +153,29 @@ TEST_F(DrawListTest, ButtonsAndTurnedElementsDrawAsTheyStand) {
     EXPECT_EQ(n.rect, (Rect{{355, 740}, {365, 820}}));  // before turning about the pivot
 }
 
+// Canvases of one sort order come in the order of a walk over the loaded scenes, whenever
+// each was made or woke: survivors of scene loads first, then each scene's roots in order,
+// every object before its children.
+TEST_F(DrawListTest, CanvasesOfOneSortOrderComeInHierarchyOrder) {
+    GameObject& holder = Make("Holder");
+    Canvas& late = MakeCanvas("Late", 0, &holder);  // under a root made before the others below
+    GameObject& asleep = Make("Asleep");
+    asleep.SetActive(false);
+    Canvas& woken = MakeCanvas("Woken", 0, &asleep);
+    Canvas& kept = MakeCanvas("Kept");
+    world_.DontDestroyOnLoad(kept.GetGameObject());
+    Canvas& off = MakeCanvas("Off");
+    off.SetEnabled(false);
+    Canvas& gone = MakeCanvas("Gone");
+    asleep.SetActive(true);
+    world_.Destroy(gone.GetGameObject());
+    RunFrames(1);
+    for (Canvas* c : {&late, &woken, &kept, &off}) {
+        ImageBox(c->GetGameObject().Name().c_str(), c->GetGameObject(), {0, 0}, {10, 10});
+    }
+    ImageBox("first", {0, 0}, {10, 10});
+    EXPECT_THAT(Names(), ElementsAre("Kept", "first", "Late", "Woken"));
+}
+
 }  // namespace
 }  // namespace herd
