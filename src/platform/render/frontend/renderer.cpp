@@ -163,6 +163,17 @@ struct ShapeMesh {
     GLsizei indexCount = 0;
 };
 
+// Nearest first, by the distance from the eye to each part's centre: the depth test then
+// spares the shading of what nearer parts already cover, which a software rasteriser feels.
+void SortNearestFirst(std::vector<Instance>& list, const glm::vec3& eye) {
+    auto distance = [&eye](const Instance& i) {
+        const glm::vec3 d = glm::vec3(i.rows[0].w, i.rows[1].w, i.rows[2].w) - eye;
+        return glm::dot(d, d);
+    };
+    std::sort(list.begin(), list.end(),
+              [&](const Instance& l, const Instance& r) { return distance(l) < distance(r); });
+}
+
 ImU32 ToImColor(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 }  // namespace
@@ -662,6 +673,7 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
     const glm::mat4 viewProj = scene.camera.ViewProjection(aspect);
 
     CollectModels(scene, ViewFrustum(viewProj));
+    for (auto& list : instances) SortNearestFirst(list, scene.camera.position);
     allInstances.clear();
     std::array<size_t, kMeshCount> first{};
     for (int i = 0; i < kMeshCount; ++i) {
