@@ -123,11 +123,15 @@ double Percentile(std::vector<double> v, double p) {
 // The bare window's median frame in ms (0 when it failed); the child inherits the display
 // and the cores this process may run on.
 double BareWindowFrameMs() {
-    FILE* pipe = popen("'" HERD_BARE_WINDOW_BINARY "' 600", "r");
-    if (!pipe) return 0.0;
     double ms = 0.0;
-    if (std::fscanf(pipe, "frame_ms_median %lf", &ms) != 1) ms = 0.0;
-    return pclose(pipe) == 0 ? ms : 0.0;
+    if (FILE* pipe = popen("'" HERD_BARE_WINDOW_BINARY "' 600", "r")) {
+        if (std::fscanf(pipe, "frame_ms_median %lf", &ms) != 1) ms = 0.0;
+        if (pclose(pipe) != 0) ms = 0.0;
+    }
+    if (ms <= 0.0)
+        std::fprintf(stderr, "bench_window_fps_bench: %s gave no frame time; bare_fps_median reads 0\n",
+                     HERD_BARE_WINDOW_BINARY);
+    return ms;
 }
 
 void BM_WindowFps(benchmark::State& state) {
