@@ -7,11 +7,14 @@
 // The 3D view's render scale is chosen as the game's automatic mode chooses it, for a
 // frame budget of 1/120 s; HERD_BENCH_SCALE=S fixes it instead (0.5 to 1).
 // HERD_BENCH_LEVEL=N plays level N instead; HERD_BENCH_PNG=FILE keeps the last frame.
-// Judged by fps_median (aim: 120 or more pinned to two cores, `taskset -c 0,1`).
+// Judged by fps_median (aim: 120 or more pinned to two cores, `taskset -c 0,1`). Beside it,
+// bare_fps_median: the rate of a bare SDL2 + GL window (bench_bare_window, on the same
+// display and cores) that only clears, draws a triangle and swaps, the floor of any frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -117,8 +120,23 @@ double Percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
+// The bare window's median frame in ms (0 when it failed); the child inherits the display
+// and the cores this process may run on.
+double BareWindowFrameMs() {
+    double ms = 0.0;
+    if (FILE* pipe = popen("'" HERD_BARE_WINDOW_BINARY "' 600", "r")) {
+        if (std::fscanf(pipe, "frame_ms_median %lf", &ms) != 1) ms = 0.0;
+        if (pclose(pipe) != 0) ms = 0.0;
+    }
+    if (ms <= 0.0)
+        std::fprintf(stderr, "bench_window_fps_bench: %s gave no frame time; bare_fps_median reads 0\n",
+                     HERD_BARE_WINDOW_BINARY);
+    return ms;
+}
+
 void BM_WindowFps(benchmark::State& state) {
     Log::SetStderr(false);
+    const double bareMs = BareWindowFrameMs();
     WindowOptions options;
     options.width = 720;
     options.height = 1280;
@@ -193,6 +211,7 @@ void BM_WindowFps(benchmark::State& state) {
         state.counters["render_scale"] = renderer->RenderScale();
         state.counters["fps_median"] = median > 0.0 ? 1000.0 / median : 0.0;
         state.counters["frame_ms_median"] = median;
+        state.counters["bare_fps_median"] = bareMs > 0.0 ? 1000.0 / bareMs : 0.0;
         state.counters["frame_ms_p95"] = Percentile(total, 0.95);
         state.counters["logic_ms_median"] = Median(logic);
         state.counters["collect_ms_median"] = Median(collect);

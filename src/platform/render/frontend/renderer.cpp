@@ -23,6 +23,7 @@
 #include "platform/render/frontend/window.h"
 #include "platform/render/model_pose.h"
 #include "platform/render/primitive_mesh.h"
+#include "platform/render/view_frustum.h"
 
 namespace herd {
 namespace {
@@ -173,6 +174,17 @@ struct ShapeMesh {
     GLsizei indexCount = 0;
 };
 
+// Nearest first, by the distance from the eye to each part's centre: the depth test then
+// spares the shading of what nearer parts already cover, which a software rasteriser feels.
+void SortNearestFirst(std::vector<Instance>& list, const glm::vec3& eye) {
+    auto distance = [&eye](const Instance& i) {
+        const glm::vec3 d = glm::vec3(i.rows[0].w, i.rows[1].w, i.rows[2].w) - eye;
+        return glm::dot(d, d);
+    };
+    std::sort(list.begin(), list.end(),
+              [&](const Instance& l, const Instance& r) { return distance(l) < distance(r); });
+}
+
 ImU32 ToImColor(const glm::vec4& c) { return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, c.a)); }
 
 }  // namespace
@@ -210,8 +222,9 @@ struct Renderer::Impl {
     ~Impl();
     bool Init();
     void UploadFontAtlas();
-    void AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color, const glm::vec3& emission);
-    void CollectModels(const SceneDrawList& scene);
+    void AddInstance(const ViewFrustum& view, PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color,
+                     const glm::vec3& emission);
+    void CollectModels(const SceneDrawList& scene, const ViewFrustum& view);
     void CollectDecals(const SceneDrawList& scene);
     void CollectParticles(const SceneDrawList& scene, const glm::vec3& right, const glm::vec3& up);
     void DrawFlat(std::span<const FlatVertex> vertices, const glm::mat4& viewProj, RenderStats& stats,
@@ -354,8 +367,11 @@ void Renderer::Impl::UploadFontAtlas() {
     atlas.ClearInputData();
 }
 
-void Renderer::Impl::AddInstance(PrimitiveShape shape, const glm::mat4& m, const glm::vec4& color,
-                                 const glm::vec3& emission) {
+void Renderer::Impl::AddInstance(const ViewFrustum& view, PrimitiveShape shape, const glm::mat4& m,
+                                 const glm::vec4& color, const glm::vec3& emission) {
+    // The stage is long and the camera sees a stretch of it: what lies outside would only
+    // be shaded and clipped away by the processor.
+    if (!view.SeesSphere(glm::vec3(m[3]), UnitShapeRadius(m))) return;
     const glm::mat3 n = glm::transpose(glm::inverse(glm::mat3(m)));
     const float size =
         std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
@@ -364,7 +380,7 @@ void Renderer::Impl::AddInstance(PrimitiveShape shape, const glm::mat4& m, const
     instances[mesh].push_back({{t[0], t[1], t[2]}, n[0], n[1], n[2], color, emission});
 }
 
-void Renderer::Impl::CollectModels(const SceneDrawList& scene) {
+void Renderer::Impl::CollectModels(const SceneDrawList& scene, const ViewFrustum& view) {
     for (auto& list : instances) list.clear();
     const auto materials = scene.Materials();
     for (const ModelDraw& draw : scene.Models()) {
@@ -375,11 +391,11 @@ void Renderer::Impl::CollectModels(const SceneDrawList& scene) {
             const ModelPart& part = model.parts[i];
             const size_t slot = draw.firstMaterial + static_cast<size_t>(part.materialSlot);
             const MaterialSample m = slot < materials.size() ? materials[slot] : MaterialSample{};
-            AddInstance(part.shape, draw.world * partMatrices[i], m.color, m.emission);
+            AddInstance(view, part.shape, draw.world * partMatrices[i], m.color, m.emission);
         }
     }
     for (const PrimitiveDraw& p : scene.Primitives()) {
-        AddInstance(p.shape, p.world, p.material.color, p.material.emission);
+        AddInstance(view, p.shape, p.world, p.material.color, p.material.emission);
     }
     for (const ParticleDraw& p : scene.Particles()) {
         if (p.shape != ParticleShape::Coin) continue;
@@ -388,7 +404,7 @@ void Renderer::Impl::CollectModels(const SceneDrawList& scene) {
                             glm::rotate(glm::mat4(1.0f), p.rotation, glm::vec3(0, 1, 0)) *
                             glm::rotate(glm::mat4(1.0f), kPi / 2, glm::vec3(1, 0, 0)) *
                             glm::scale(glm::mat4(1.0f), glm::vec3(p.size, p.size * 0.18f, p.size));
-        AddInstance(PrimitiveShape::Cylinder, m, p.color, glm::vec3(p.color) * 0.25f);
+        AddInstance(view, PrimitiveShape::Cylinder, m, p.color, glm::vec3(p.color) * 0.25f);
     }
 }
 
@@ -671,7 +687,8 @@ void Renderer::Impl::DrawScene(const SceneDrawList& scene, const glm::ivec2& siz
 
     const glm::mat4 viewProj = scene.camera.ViewProjection(aspect);
 
-    CollectModels(scene);
+    CollectModels(scene, ViewFrustum(viewProj));
+    for (auto& list : instances) SortNearestFirst(list, scene.camera.position);
     allInstances.clear();
     std::array<size_t, kMeshCount> first{};
     for (int i = 0; i < kMeshCount; ++i) {

@@ -1,14 +1,18 @@
-// The reference for the window's memory: an SDL2 window with an OpenGL 3.3 core context on
-// the same driver as the game's, clearing and drawing one triangle a frame, the least a GL
-// program does (the first shader is what starts the driver's compiler). It is no part of
-// the game: bench_window_memory_bench runs it and compares its peak memory with the game's.
+// The reference for the window's memory and frame rate: an SDL2 window with an OpenGL 3.3
+// core context on the same driver as the game's, clearing and drawing one triangle a frame,
+// the least a GL program does (the first shader is what starts the driver's compiler). It is
+// no part of the game: bench_window_memory_bench runs it and compares its peak memory with
+// the game's, bench_window_fps_bench its median frame (printed at the end) with the game's.
 //     bench_bare_window [frames = 300]
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/render/frontend/window.h"
@@ -57,7 +61,10 @@ int main(int argc, char** argv) {
     }
     GLuint vao = 0;
     glGenVertexArrays(1, &vao);
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(std::min(frames, 100000L)));
     for (long i = 0; i < frames && !window->QuitRequested(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
         window->PollEvents();
         glClearColor(0.4f, 0.6f, 0.9f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -65,6 +72,14 @@ int main(int argc, char** argv) {
         glBindVertexArray(vao);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         window->Swap();
+        // The first frames bring up the driver's code for the triangle: left out.
+        if (i >= 10)
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (!times.empty()) {
+        std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+        std::printf("frame_ms_median %.4f\n", times[times.size() / 2]);
     }
     return 0;
 }
