@@ -1,6 +1,8 @@
 #include "foundation/stored_values.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/settings_store.h"
@@ -35,13 +37,26 @@ std::string SavedAnimalCount::KeyOf(AnimalType animalType) {
     return std::string(key) + std::to_string(static_cast<int>(animalType));
 }
 
-void SavedAnimalCount::AddCount(AnimalType animalType) {
-    const std::string storedKey = KeyOf(animalType);
-    // A counter at the top of its range stays there rather than wrapping.
-    const int read = stored_value_detail::ReadInt(storedKey, defaultValue, value_bounds::kSavedAnimals);
-    const int count = static_cast<int>(std::min<int64_t>(int64_t{read} + 1, value_bounds::kSavedAnimals.max));
-    stored_value_detail::WriteInt(storedKey, count);
-    Log::Info("add save count: " + AnimalTypeName(animalType) + ", " + std::to_string(count));
+void SavedAnimalCount::AddCount(AnimalType animalType) { AddCounts(std::span(&animalType, 1)); }
+
+void SavedAnimalCount::AddCounts(std::span<const AnimalType> animals) {
+    std::vector<std::pair<AnimalType, int>> counts;  // kinds in the order the herd first shows them
+    std::vector<std::string> keys;
+    for (AnimalType animalType : animals) {
+        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == animalType; });
+        if (found == counts.end()) {
+            keys.push_back(KeyOf(animalType));
+            const int read = stored_value_detail::ReadInt(keys.back(), defaultValue, value_bounds::kSavedAnimals);
+            found = counts.insert(counts.end(), {animalType, read});
+        }
+        // A counter at the top of its range stays there rather than wrapping.
+        found->second =
+            static_cast<int>(std::min<int64_t>(int64_t{found->second} + 1, value_bounds::kSavedAnimals.max));
+        Log::Info("add save count: " + AnimalTypeName(animalType) + ", " + std::to_string(found->second));
+    }
+    std::vector<std::pair<std::string_view, int64_t>> values;
+    for (size_t i = 0; i < counts.size(); ++i) values.emplace_back(keys[i], counts[i].second);
+    if (!values.empty()) SettingsStore::Current().SetInts(values);
 }
 
 int SavedAnimalCount::GetValue(AnimalType animalType) {

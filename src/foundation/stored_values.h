@@ -3,6 +3,7 @@
 // read goes to the settings store and every write goes straight to it. A stored number
 // outside its class's range (foundation/value_bounds.h) reads clamped, with a warning that
 // names the key and the stored value.
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -98,6 +99,9 @@ class SavedAnimalCount {
 public:
     // Logs "add save count: Dog, 2".
     static void AddCount(AnimalType animalType);
+    // One more for each animal, logged one by one as AddCount does, saved in one write:
+    // a herd's animals are counted together or not at all, at the cost of one commit.
+    static void AddCounts(std::span<const AnimalType> animals);
     static int GetValue(AnimalType animalType);
 
 private:

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "ads/interface_adapter.h"
 #include "ads/interstitial_timer.h"
@@ -182,9 +183,11 @@ void StageLoopManager::PayStage(int coins) {
     // The herd now is the animals that reached the chest; a stage already gone counts none.
     if (const StageManager* stage = _stageInstance.Get()) {
         if (const PlayerController* herd = stage->GetPlayerController()) {
+            std::vector<AnimalType> saved;
             for (const Ref<Animal>& animal : herd->AnimalQueue()) {
-                if (const Animal* a = animal.Get()) SavedAnimalCount::AddCount(a->AnimalType());
+                if (const Animal* a = animal.Get()) saved.push_back(a->AnimalType());
             }
+            SavedAnimalCount::AddCounts(saved);
         }
     }
     SetShown(_clearResultPanel, false);

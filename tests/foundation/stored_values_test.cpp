@@ -89,6 +89,20 @@ TEST_F(StoredValuesTest, SavedAnimalCountCountsPerKindAndLogs) {
                                                                     "add save count: Duck, 1"}));
 }
 
+TEST_F(StoredValuesTest, AHerdIsCountedAsItsAnimalsOneByOne) {
+    Store().SetInt("SavedAnimalCount_2", 3);
+    Store().SetInt("SavedAnimalCount_0", 1'000'000'000);
+    const AnimalType herd[] = {AnimalType::Dog, AnimalType::Duck, AnimalType::Cat, AnimalType::Dog};
+    SavedAnimalCount::AddCounts(herd);
+    SavedAnimalCount::AddCounts({});
+    EXPECT_EQ(Store().GetInt("SavedAnimalCount_2"), 5);
+    EXPECT_EQ(Store().GetInt("SavedAnimalCount_11"), 1);
+    EXPECT_EQ(Store().GetInt("SavedAnimalCount_0"), 1'000'000'000) << "stays at the top of its range";
+    EXPECT_EQ(log_.Texts(LogLevel::Info),
+              (std::vector<std::string>{"add save count: Dog, 4", "add save count: Duck, 1",
+                                        "add save count: Cat, 1000000000", "add save count: Dog, 5"}));
+}
+
 TEST(AnimalTypeTest, NamesAreTheEnumerators) {
     EXPECT_EQ(AnimalTypeName(AnimalType::Cat), "Cat");
     EXPECT_EQ(AnimalTypeName(AnimalType::CatB), "CatB");

@@ -518,7 +518,7 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
     });
 }
 
-bool SettingsStore::SetInts(std::initializer_list<std::pair<std::string_view, int64_t>> values) {
+bool SettingsStore::SetInts(std::span<const std::pair<std::string_view, int64_t>> values) {
     std::vector<std::string_view> keys;
     for (const auto& value : values) keys.push_back(value.first);
     return Write(std::span<const std::string_view>(keys), "write", [&](Connection& connection, std::string& error) {

@@ -41,7 +41,10 @@ public:
     bool SetInt(std::string_view key, int64_t value);
     bool SetString(std::string_view key, std::string_view value);
     // Writes every pair in one transaction: after a crash the file holds all of them or none.
-    bool SetInts(std::initializer_list<std::pair<std::string_view, int64_t>> values);
+    bool SetInts(std::span<const std::pair<std::string_view, int64_t>> values);
+    bool SetInts(std::initializer_list<std::pair<std::string_view, int64_t>> values) {
+        return SetInts(std::span(values.begin(), values.size()));
+    }
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
     // Moves whatever key holds, unchanged, to AsideKey(key) (replacing what was there).
