@@ -45,6 +45,9 @@ namespace {
 
 // Frames to wait for the stage loop to build a stage before the level counts as failed.
 constexpr int kFramesToBuild = 120;
+// Start-up and a visit to the town show no stage loop for a few seconds; a minute means the
+// game scene could not be built, and waiting longer would spin for ever.
+constexpr int kFramesToLoad = 60 * 60;
 constexpr char kGameScene[] = "GameScene";
 // Frames a player takes to read the consent panel before pressing its button, and
 // between presses that something else on screen swallowed.
@@ -353,9 +356,20 @@ void Autopilot::Tick() {
     StageLoopManager* loop = FindLoop();
     if (!loop) {
         // A clear may send the player to the town.
-        if (TownManager* town = world_.FindObjectOfType<TownManager>()) VisitTown(*town);
+        if (TownManager* town = world_.FindObjectOfType<TownManager>()) {
+            framesWithoutLoop_ = 0;
+            VisitTown(*town);
+        } else if (++framesWithoutLoop_ > kFramesToLoad) {
+            AutoplayResult r;
+            r.level = level_;
+            r.reason = "no stage loop came up within a minute: the game scene could not be built";
+            ++tally_.played;
+            if (onResult) onResult(r);
+            done_ = true;
+        }
         return;  // still loading, or between scenes
     }
+    framesWithoutLoop_ = 0;
     if (town_) {
         if (ending_) {
             ending_->spentInTown += town_->walletAtEntry - TotalCoin::Value();

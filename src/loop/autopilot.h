@@ -294,6 +294,7 @@ private:
     int level_ = 0;       // the run's level: the one the autopilot asks the loop to build
     int rebuiltFor_ = 0;  // the run's level for which a stale stage was last rebuilt
     int framesWithoutStage_ = 0;
+    int framesWithoutLoop_ = 0;         // with neither a stage loop nor the town
     int consentFrames_ = 0;             // frames the consent panel has been up
     std::vector<AdOverlay*> overlays_;  // reused every tick, so a tick allocates nothing
     bool pressed_ = false;

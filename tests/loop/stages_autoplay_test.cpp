@@ -433,6 +433,28 @@ TEST_F(StagesAutoplayTest, AStuckHerdTimesOutAndTheRunGoesOnToTheNextLevel) {
     EXPECT_EQ(results[1].reason, "timed out");
 }
 
+TEST_F(StagesAutoplayTest, AGameSceneThatCannotBeBuiltEndsTheRunAsAFailedLevel) {
+    world_.RegisterScene("Broken", [](World&) {});
+    world_.LoadSceneNow("Broken");
+    AutopilotSettings settings;
+    settings.firstLevel = 3;
+    settings.lastLevel = 5;
+    std::vector<AutoplayResult> results;
+    Autopilot autopilot(world_, settings);
+    autopilot.onResult = [&results](const AutoplayResult& r) { results.push_back(r); };
+    for (int f = 0; f < 2 * 60 * 60 && !autopilot.Done(); ++f) {
+        autopilot.Tick();
+        world_.Frame(kFrame);
+    }
+    ASSERT_TRUE(autopilot.Done()) << "waits for a stage loop that never comes";
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0].level, 3);
+    EXPECT_FALSE(results[0].cleared);
+    EXPECT_THAT(results[0].reason, HasSubstr("no stage loop came up"));
+    EXPECT_EQ(autopilot.Tally().played, 1);
+    EXPECT_EQ(autopilot.Tally().keptPromise, 0);
+}
+
 TEST(AutoplayResultTest, LinesSayHowTheLevelEnded) {
     struct Case {
         AutoplayResult result;
