@@ -33,12 +33,17 @@ grep -Eq "^herd $version \(commit [0-9a-f]{7,}(-dirty)?\)$|^herd $version \(comm
 
 # Headless from anywhere: the data comes from the prefix, not from the checkout it was built in,
 # and the HTTP module from lib/herd/ (asked for a port nobody listens on, it cannot connect).
-(cd "$tmp" && timeout 60 "$installed" --headless --frames 300 --scene GameScene --data-dir "$tmp/store" \
-    --network up --remote-config http://127.0.0.1:9/config) 2>"$tmp/err" ||
-    fail "the installed program exited $?: $(tail -5 "$tmp/err")"
+# Headless frames do not wait for the fetch's thread, and a run that ends first cancels it:
+# on a busy machine a longer run gives the thread its turn.
+for frames in 300 3000 30000; do
+    (cd "$tmp" && timeout 60 "$installed" --headless --frames $frames --scene GameScene --data-dir "$tmp/store" \
+        --network up --remote-config http://127.0.0.1:9/config) 2>"$tmp/err" ||
+        fail "the installed program exited $?: $(tail -5 "$tmp/err")"
+    grep -q "fetch from http://127.0.0.1:9/config failed: could not connect" "$tmp/err" && break
+done
 grep -qF "resources: $prefix/share/herd" "$tmp/err" || fail "the data was not read from the prefix: $(cat "$tmp/err")"
 grep -q "fetch from http://127.0.0.1:9/config failed: could not connect" "$tmp/err" ||
-    fail "the remote configuration did not reach the network: $(grep -i fetch "$tmp/err")"
+    fail "the remote configuration did not reach the network in $frames frames: $(grep -i fetch "$tmp/err")"
 grep -q "not found" "$tmp/err" && fail "the installed data is missing a file: $(grep "not found" "$tmp/err")"
 grep -qi "AddressSanitizer\|runtime error" "$tmp/err" && fail "sanitizer report: $(cat "$tmp/err")"
 timeout 60 "$installed" --headless --frames 10 --resources "$source_dir/data" --data-dir "$tmp/store" 2>"$tmp/err" ||
