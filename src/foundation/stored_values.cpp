@@ -40,22 +40,26 @@ std::string SavedAnimalCount::KeyOf(AnimalType animalType) {
 void SavedAnimalCount::AddCount(AnimalType animalType) { AddCounts(std::span(&animalType, 1)); }
 
 void SavedAnimalCount::AddCounts(std::span<const AnimalType> animals) {
-    std::vector<std::pair<AnimalType, int>> counts;  // kinds in the order the herd first shows them
-    std::vector<std::string> keys;
+    struct Count {
+        AnimalType animalType;
+        std::string key;
+        int count;
+    };
+    std::vector<Count> counts;  // kinds in the order the herd first shows them
     for (AnimalType animalType : animals) {
-        auto found = std::find_if(counts.begin(), counts.end(), [&](const auto& c) { return c.first == animalType; });
+        auto found =
+            std::find_if(counts.begin(), counts.end(), [&](const Count& c) { return c.animalType == animalType; });
         if (found == counts.end()) {
-            keys.push_back(KeyOf(animalType));
-            const int read = stored_value_detail::ReadInt(keys.back(), defaultValue, value_bounds::kSavedAnimals);
-            found = counts.insert(counts.end(), {animalType, read});
+            std::string storedKey = KeyOf(animalType);
+            const int read = stored_value_detail::ReadInt(storedKey, defaultValue, value_bounds::kSavedAnimals);
+            found = counts.insert(counts.end(), {animalType, std::move(storedKey), read});
         }
         // A counter at the top of its range stays there rather than wrapping.
-        found->second =
-            static_cast<int>(std::min<int64_t>(int64_t{found->second} + 1, value_bounds::kSavedAnimals.max));
-        Log::Info("add save count: " + AnimalTypeName(animalType) + ", " + std::to_string(found->second));
+        found->count = static_cast<int>(std::min<int64_t>(int64_t{found->count} + 1, value_bounds::kSavedAnimals.max));
+        Log::Info("add save count: " + AnimalTypeName(animalType) + ", " + std::to_string(found->count));
     }
     std::vector<std::pair<std::string_view, int64_t>> values;
-    for (size_t i = 0; i < counts.size(); ++i) values.emplace_back(keys[i], counts[i].second);
+    for (const Count& c : counts) values.emplace_back(c.key, c.count);
     if (!values.empty()) SettingsStore::Current().SetInts(values);
 }
 

@@ -69,8 +69,9 @@ const InterfaceEventSystem* InterfaceEventSystem::Find(const World& world) {
 
 void InterfaceEventSystem::Awake() {
     GetWorld().GetInput().SetRouter(this);
-    GetWorld().ForEachObject([this](GameObject& object) {
-        std::vector<Canvas*> found;
+    std::vector<Canvas*> found;
+    GetWorld().ForEachObject([this, &found](GameObject& object) {
+        found.clear();
         object.GetComponents(found);
         for (Canvas* canvas : found) AddCanvas(*canvas);
     });
