@@ -58,6 +58,7 @@ PhysicsWorld::Impl::Impl() {
     events.reserve(256);
     rayCandidates.solids.reserve(256);
     rayCandidates.triggers.reserve(256);
+    rayCandidates.places.reserve(256);
     rayCandidates.stack.reserve(256);
     posedBodies.reserve(256);
 }

@@ -102,7 +102,7 @@ bool RayCapsule(const btVector3& o, const btVector3& d, btScalar radius, btScala
 // The slab test on bounds taken relative to the ray's origin: no branches, as it runs for
 // every nearby object and every ray. Either end of a slab gives the nearer crossing as the
 // direction's sign says, which the smaller of the two products picks.
-bool RayMeetsBounds(const btVector3& inverse, const btVector3& lo, const btVector3& hi, btScalar maxT) {
+bool RayMeetsBounds(const btVector3& inverse, const float (&lo)[3], const float (&hi)[3], btScalar maxT) {
     btScalar entry = 0;
     btScalar exit = maxT;
     for (int i = 0; i < 3; ++i) {
@@ -131,9 +131,10 @@ public:
         // no exact test (a tie still gets one, as the collider id decides it).
         const btScalar maxT = count_ == hits_.size() ? hits_[count_ - 1].distance : maxT_;
         if (!RayMeetsBounds(inverse_, candidate.lo, candidate.hi, maxT)) return;
-        const ColliderRecord& c = w_.colliders[candidate.slot];
-        const btTransform& shapeTransform = candidate.transform;
-        const btVector3& o = candidate.origin;
+        const PhysicsWorld::Impl::RayPlace& place = w_.rayCandidates.places[candidate.place];
+        const ColliderRecord& c = w_.colliders[place.slot];
+        const btTransform& shapeTransform = place.transform;
+        const btVector3& o = place.origin;
         const btVector3 d = shapeTransform.getBasis().transpose() * direction_;
         btScalar t = 0;
         btVector3 n;
@@ -144,7 +145,7 @@ public:
             case ColliderShape::Capsule: hit = RayCapsule(o, d, c.radius, c.halfSegment, maxT, t, n); break;
         }
         if (!hit) return;
-        const ColliderId id = w_.IdOf(candidate.slot);
+        const ColliderId id = w_.IdOf(place.slot);
         // The query's test may be the costly part: it is only asked about a hit that would be kept.
         if (c.desc.trigger && !triggers_.Meets(id, c.desc.user)) return;
         RayHit h;
@@ -208,11 +209,23 @@ struct Reached {
     btVector3 local;
 };
 
+// The shape's bounds placed by the transform, worked out again only when it has moved.
+void BoundsAt(ColliderRecord& c, const btTransform& transform, btVector3& lo, btVector3& hi) {
+    ColliderRecord::RayBounds& kept = c.rayBounds;
+    if (!kept.known || !(kept.transform == transform)) {
+        c.shape->getAabb(transform, kept.min, kept.max);
+        kept.transform = transform;
+        kept.known = true;
+    }
+    lo = kept.min;
+    hi = kept.max;
+}
+
 // A ray of length `reach` meets only bounds that come within that distance of its origin:
 // the ball, not the corners of the cube about it; and no shape that holds the origin.
-bool WithinReach(const ColliderRecord& c, const btVector3& origin, btScalar reach, const btTransform& transform,
+bool WithinReach(ColliderRecord& c, const btVector3& origin, btScalar reach, const btTransform& transform,
                  Reached& out) {
-    c.shape->getAabb(transform, out.lo, out.hi);
+    BoundsAt(c, transform, out.lo, out.hi);
     out.lo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad) + origin;
     out.hi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad) - origin;
     btVector3 gap;
@@ -255,12 +268,12 @@ bool ForEachSolid(const BodyRecord& b, Visit&& visit) {
 }
 
 // Each shape whose object's bounds meet the cube about the origin, with its place, until
-// `visit` says it has seen enough (returns true). The broadphase's two trees hand them
-// over, so the work follows what is near rather than how much the world holds. Bodies
-// posed since the step are met where they stand: moving their bounds in the trees would
-// run the broadphase's search for pairs, which the step runs anyway.
+// `visit` says it has seen enough (returns true); trigger volumes only when asked. The
+// broadphase's two trees hand them over, so the work follows what is near rather than how
+// much the world holds. Bodies posed since the step are met where they stand: moving their
+// bounds in the trees would run the broadphase's search for pairs, which the step runs anyway.
 template <class Visit>
-bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, Visit&& visit) {
+bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, bool triggers, Visit&& visit) {
     const btVector3 lo = origin - btVector3(reach, reach, reach);
     const btVector3 hi = origin + btVector3(reach, reach, reach);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
@@ -282,7 +295,9 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (object->getUserPointer() != &w) continue;
             const auto slot = static_cast<uint32_t>(object->getUserIndex());
-            if (object->getUserIndex2() == kBodyObject && w.bodies[slot].children.empty()) continue;
+            if (object->getUserIndex2() == kBodyObject ? w.bodies[slot].children.empty()
+                                                       : !triggers && w.colliders[slot].desc.trigger)
+                continue;
             // The tree's boxes are padded for motion; the object's own bounds decide.
             if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || Posed(w, *object)) continue;
             if (object->getUserIndex2() == kBodyObject) {
@@ -298,7 +313,8 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
         if (!b.children.empty() && StandsIn(*b.rigid, b.standing, lo, hi) && ForEachSolid(b, visit)) return true;
         for (uint32_t slot : b.colliders) {
             ColliderRecord& c = w.colliders[slot];
-            if (c.inWorld && StandsIn(*c.object, c.standing, lo, hi) && visit(slot, c.object->getWorldTransform()))
+            if (c.inWorld && (triggers || !c.desc.trigger) && StandsIn(*c.object, c.standing, lo, hi) &&
+                visit(slot, c.object->getWorldTransform()))
                 return true;
         }
     }
@@ -306,20 +322,28 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
 }
 
 // Shapes whose bounds come within `reach` of the origin: everything a ray of that length
-// from there can hit.
-const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach) {
+// from there can hit, trigger volumes too when asked.
+const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
+                                                    bool triggers) {
     PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
-    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache;
+    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach &&
+        (cache.withTriggers || !triggers))
+        return cache;
     cache.origin = origin;
     cache.reach = reach;
     cache.revision = w.revision;
+    cache.withTriggers = triggers;
     cache.solids.clear();
     cache.triggers.clear();
-    ForEachNear(w, origin, reach, [&](uint32_t slot, const btTransform& transform) {
-        const ColliderRecord& c = w.colliders[slot];
+    cache.places.clear();
+    ForEachNear(w, origin, reach, triggers, [&](uint32_t slot, const btTransform& transform) {
+        ColliderRecord& c = w.colliders[slot];
         Reached r;
-        if (WithinReach(c, origin, reach, transform, r))
-            (c.desc.trigger ? cache.triggers : cache.solids).push_back({r.lo, r.hi, r.rise, slot, transform, r.local});
+        if (!WithinReach(c, origin, reach, transform, r)) return false;
+        const auto place = static_cast<uint32_t>(cache.places.size());
+        cache.places.push_back({transform, r.local, slot});
+        (c.desc.trigger ? cache.triggers : cache.solids)
+            .push_back({{r.lo.x(), r.lo.y(), r.lo.z()}, r.rise, {r.hi.x(), r.hi.y(), r.hi.z()}, place});
         return false;
     });
     auto lower = [](const PhysicsWorld::Impl::RayCandidate& x, const PhysicsWorld::Impl::RayCandidate& y) {
@@ -346,7 +370,7 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
     const btVector3 unit = ToBt(direction / length);
     // Gathered before the ray's own state is set up: copying the origin just built, piece by
     // piece, as a whole would wait on those stores.
-    const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT);
+    const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT, triggers.Any());
     RayGather gather(w, from, unit, maxT, triggers, hits);
     const btScalar climb = maxT * std::fabs(unit.y());
     auto visit = [&](const std::vector<PhysicsWorld::Impl::RayCandidate>& candidates) {
@@ -376,22 +400,20 @@ bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
     const btVector3 from = ToBt(origin);
     const btScalar r = std::min(reach, kLongestRay);
     const Impl::RayCandidates& cache = w.rayCandidates;
-    if (cache.revision == w.revision && cache.origin == from && r <= cache.reach) {
-        for (const auto* list : {&cache.solids, &cache.triggers}) {
-            for (const Impl::RayCandidate& candidate : *list) {
-                if (test(w.IdOf(candidate.slot), w.colliders[candidate.slot].desc.user)) return true;
-            }
+    if (cache.revision == w.revision && cache.origin == from && r <= cache.reach && cache.withTriggers) {
+        for (const Impl::RayPlace& place : cache.places) {
+            if (test(w.IdOf(place.slot), w.colliders[place.slot].desc.user)) return true;
         }
         return false;
     }
     // Mostly nothing near passes: the shapes are only tested, not gathered and sorted for
     // rays that will not be cast, and the test (a look at the owner) before the exact reach.
-    const bool any = ForEachNear(w, from, r, [&](uint32_t slot, const btTransform& transform) {
-        const ColliderRecord& c = w.colliders[slot];
+    const bool any = ForEachNear(w, from, r, true, [&](uint32_t slot, const btTransform& transform) {
+        ColliderRecord& c = w.colliders[slot];
         Reached near;
         return test(w.IdOf(slot), c.desc.user) && WithinReach(c, from, r, transform, near);
     });
-    if (any) Candidates(w, from, r);
+    if (any) Candidates(w, from, r, true);
     return any;
 }
 

@@ -1,4 +1,5 @@
 #include <array>
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <limits>
@@ -356,6 +357,64 @@ TEST(RayCast, AnythingWithinReachIsFoundBeforeTheRaysAreCast) {
                 EXPECT_FALSE(hit && hit->collider == wanted) << c.name;
             }
         }
+    }
+}
+
+// Rays that ignore trigger volumes leave them out of what they gather: whatever query
+// from the same origin comes first, the next one still sees all it asks for.
+TEST(RayCast, AQuerySeesWhatItAsksForWhateverTheQueryBeforeFromThereGathered) {
+    using Query = std::function<uint64_t(PhysicsWorld&)>;  // what the query saw, as a user value
+    const glm::vec3 origin(0);
+    const Query plain = [&](PhysicsWorld& w) { return w.RayCast(origin, kForward, 10)->user; };
+    const Query withTriggers = [&](PhysicsWorld& w) {
+        return w.RayCast(origin, kForward, 10, QueryTriggers::Include)->user;
+    };
+    const Query allWithTriggers = [&](PhysicsWorld& w) {
+        std::array<RayHit, 4> hits;
+        const size_t count = w.RayCastAll(origin, kForward, 10, hits, QueryTriggers::Include);
+        uint64_t users = 0;
+        for (size_t i = 0; i < count; ++i) users += hits[i].user;
+        return users;
+    };
+    const Query triggerWithinReach = [&](PhysicsWorld& w) {
+        return uint64_t{w.AnyWithinReach(origin, 10, [](ColliderId, uint64_t user) { return user == 2; })};
+    };
+    struct Case {
+        const char* name;
+        Query first;
+        Query second;
+        uint64_t seen;
+    };
+    const Case cases[] = {
+        {"a plain ray, then one meeting triggers", plain, withTriggers, 2},
+        {"a plain ray, then all hits with triggers", plain, allWithTriggers, 1 + 2 + 3},
+        {"a plain ray, then a look for a trigger within reach", plain, triggerWithinReach, 1},
+        {"a ray meeting triggers, then a plain one", withTriggers, plain, 1},
+        {"a look within reach, then a ray meeting triggers", triggerWithinReach, withTriggers, 2},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        StaticBox(world, glm::vec3(0, 0, 4), glm::vec3(1), 1);
+        StaticBox(world, glm::vec3(0, 0, 2), glm::vec3(1), 2, true);
+        ColliderDesc ball = Posed(ColliderDesc::Sphere({}, 0.5f), {0, 0, 6});
+        ball.user = 3;
+        world.CreateCollider(ball);
+        c.first(world);
+        EXPECT_EQ(c.second(world), c.seen) << c.name;
+    }
+}
+
+// A shape resized where it stands is met at its new size, also where it did not reach
+// before, by the next ray from the origin the last one came from and by one from elsewhere.
+TEST(RayCast, AShapeResizedWhereItStandsIsMetAtItsNewSize) {
+    for (const glm::vec3 origin : {glm::vec3(1.5f, 0, 0), glm::vec3(1.5f, 0, 0.5f)}) {
+        PhysicsWorld world;
+        const ColliderId box = StaticBox(world, glm::vec3(0, 0, 5), glm::vec3(1));
+        ASSERT_FALSE(world.RayCast(glm::vec3(1.5f, 0, 0), kForward, 10)) << "beside the box at first";
+        world.SetColliderScale(box, glm::vec3(4));
+        const std::optional<RayHit> hit = world.RayCast(origin, kForward, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, 3.0f - origin.z, 1e-4f);
     }
 }
 
