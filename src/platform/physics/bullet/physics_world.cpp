@@ -60,6 +60,9 @@ PhysicsWorld::Impl::Impl() {
     rayCandidates.triggers.reserve(256);
     rayCandidates.places.reserve(256);
     rayCandidates.stack.reserve(256);
+    rayFan.units.reserve(256);
+    rayFan.solids.reserve(256);
+    rayFan.triggers.reserve(256);
     posedBodies.reserve(256);
 }
 

@@ -354,16 +354,41 @@ const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const
     return cache;
 }
 
+// Whether a ray from the origin along a direction of that length is fit to cast; an error
+// line when it is not.
+bool Fit(glm::vec3 origin, float length, float maxDistance) {
+    if (std::isfinite(length) && length >= 1e-6f && !std::isnan(maxDistance) &&
+        std::isfinite(origin.x + origin.y + origin.z))
+        return true;
+    Log::Error(
+        "PhysicsWorld::RayCast: the origin and direction must be finite and the direction "
+        "not zero; no hit");
+    return false;
+}
+
+using CandidateList = std::span<const PhysicsWorld::Impl::RayCandidate>;
+
+// One ray among the candidates gathered from its origin (or those of them its fan can meet).
+size_t CastAmong(PhysicsWorld::Impl& w, const btVector3& from, const btVector3& unit, btScalar maxT,
+                 std::span<RayHit> hits, const TriggerQuery& triggers, CandidateList solids,
+                 CandidateList triggerVolumes) {
+    RayGather gather(w, from, unit, maxT, triggers, hits);
+    const btScalar climb = maxT * std::fabs(unit.y());
+    auto visit = [&](CandidateList candidates) {
+        for (const PhysicsWorld::Impl::RayCandidate& candidate : candidates) {
+            if (candidate.rise > climb) break;
+            gather.Visit(candidate);
+        }
+    };
+    visit(solids);
+    if (triggers.Any()) visit(triggerVolumes);
+    return gather.Count();
+}
+
 size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
             const TriggerQuery& triggers) {
     const float length = glm::length(direction);
-    if (!std::isfinite(length) || length < 1e-6f || std::isnan(maxDistance) ||
-        !std::isfinite(origin.x + origin.y + origin.z)) {
-        Log::Error(
-            "PhysicsWorld::RayCast: the origin and direction must be finite and the direction "
-            "not zero; no hit");
-        return 0;
-    }
+    if (!Fit(origin, length, maxDistance)) return 0;
     if (hits.empty() || !(maxDistance > 0)) return 0;
     const btScalar maxT = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin);
@@ -371,17 +396,68 @@ size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float 
     // Gathered before the ray's own state is set up: copying the origin just built, piece by
     // piece, as a whole would wait on those stores.
     const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT, triggers.Any());
-    RayGather gather(w, from, unit, maxT, triggers, hits);
-    const btScalar climb = maxT * std::fabs(unit.y());
-    auto visit = [&](const std::vector<PhysicsWorld::Impl::RayCandidate>& candidates) {
-        for (const PhysicsWorld::Impl::RayCandidate& candidate : candidates) {
-            if (candidate.rise > climb) break;
-            gather.Visit(candidate);
-        }
+    return CastAmong(w, from, unit, maxT, hits, triggers, candidates.solids, candidates.triggers);
+}
+
+// The angle about y that a fan's rays sweep, seen from above: between its two edges, on
+// the side of the first ray. Rays reaching a quarter turn or more from the first, or
+// straight up or down, leave it unknown.
+struct Sweep {
+    btScalar forwardX, forwardZ;  // unit, the first ray's
+    btScalar leftX, leftZ;        // unit, the edge the turn from the first ray goes most to
+    btScalar rightX, rightZ;      // unit, the other edge
+};
+
+bool SweepOf(std::span<const btVector3> units, Sweep& sweep) {
+    auto unitFlat = [](btScalar x, btScalar z, btScalar& outX, btScalar& outZ) {
+        const btScalar length = std::sqrt(x * x + z * z);
+        if (!(length > btScalar(1e-6))) return false;
+        outX = x / length;
+        outZ = z / length;
+        return true;
     };
-    visit(candidates.solids);
-    if (triggers.Any()) visit(candidates.triggers);
-    return gather.Count();
+    const btVector3* first = nullptr;
+    for (const btVector3& u : units) {
+        if (!u.isZero()) {
+            first = &u;
+            break;
+        }
+    }
+    if (!first || !unitFlat(first->x(), first->z(), sweep.forwardX, sweep.forwardZ)) return false;
+    const btScalar fx = sweep.forwardX;
+    const btScalar fz = sweep.forwardZ;
+    btScalar most = 0;
+    btScalar least = 0;
+    const btVector3* left = first;
+    const btVector3* right = first;
+    for (const btVector3& u : units) {
+        if (u.isZero()) continue;
+        const btScalar along = fx * u.x() + fz * u.z();
+        if (!(along > 0)) return false;
+        const btScalar turn = (fx * u.z() - fz * u.x()) / along;
+        if (turn > most) {
+            most = turn;
+            left = &u;
+        }
+        if (turn < least) {
+            least = turn;
+            right = &u;
+        }
+    }
+    return unitFlat(left->x(), left->z(), sweep.leftX, sweep.leftZ) &&
+           unitFlat(right->x(), right->z(), sweep.rightX, sweep.rightZ);
+}
+
+// Whether the bounds lie wholly beyond one side of the sweep (or behind it) by more than
+// `margin`: then no ray within it comes near them. Each side is a line through the origin,
+// and a box's extreme across a line is found by its corners, axis by axis.
+bool OutsideSweep(const PhysicsWorld::Impl::RayCandidate& c, const Sweep& s, btScalar margin) {
+    auto least = [&](btScalar ax, btScalar az) {
+        return std::min(ax * c.lo[0], ax * c.hi[0]) + std::min(az * c.lo[2], az * c.hi[2]);
+    };
+    return least(-s.leftZ, s.leftX) > margin             // beyond the left edge
+           || least(s.rightZ, -s.rightX) > margin        // beyond the right edge
+           || least(-s.forwardX, -s.forwardZ) > margin;  // behind
 }
 
 }  // namespace
@@ -415,6 +491,66 @@ bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
     });
     if (any) Candidates(w, from, r, true);
     return any;
+}
+
+bool PhysicsWorld::RayFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                          FunctionRef<bool(size_t, const RayHit&)> seen, const TriggerQuery& triggers) const {
+    Impl& w = *impl_;
+    RayHit hit;
+    size_t k = 0;
+    auto castAlone = [&] {
+        for (; k < directions.size(); ++k) {
+            if (Cast(w, origin, directions[k], maxDistance, std::span<RayHit>(&hit, 1), triggers) && seen(k, hit))
+                return true;
+        }
+        return false;
+    };
+    if (!std::isfinite(origin.x + origin.y + origin.z) || !(maxDistance > 0)) return castAlone();
+    const btScalar maxT = std::min(maxDistance, kLongestRay);
+    const btVector3 from = ToBt(origin);
+    std::vector<btVector3>& units = w.rayFan.units;
+    units.clear();
+    for (const glm::vec3& direction : directions) {
+        const float length = glm::length(direction);
+        const bool fit = std::isfinite(length) && length >= 1e-6f;
+        units.push_back(fit ? ToBt(direction / length) : btVector3(0, 0, 0));
+    }
+    const uint64_t fan = ++w.rayFan.fans;
+    const Impl::RayCandidates& cache = Candidates(w, from, maxT, triggers.Any());
+    const uint64_t revision = cache.revision;
+    const btScalar reach = cache.reach;
+    const bool withTriggers = cache.withTriggers;
+    CandidateList solids = cache.solids;
+    CandidateList triggerVolumes = cache.triggers;
+    Sweep sweep;
+    if (SweepOf(units, sweep)) {
+        // Far more than the rounding of the tests, far less than anything a stage holds.
+        const btScalar margin = btScalar(1e-4) * (1 + maxT);
+        auto within = [&](CandidateList all, std::vector<Impl::RayCandidate>& kept) {
+            kept.clear();
+            for (const Impl::RayCandidate& c : all) {
+                if (!OutsideSweep(c, sweep, margin)) kept.push_back(c);
+            }
+            return CandidateList(kept);
+        };
+        solids = within(solids, w.rayFan.solids);
+        if (triggers.Any()) triggerVolumes = within(triggerVolumes, w.rayFan.triggers);
+    }
+    for (; k < directions.size(); ++k) {
+        // What `seen` did may have moved things, gathered from elsewhere or cast a fan of its
+        // own: the rest are cast alone.
+        if (w.revision != revision || cache.revision != revision || !(cache.origin == from) || cache.reach != reach ||
+            cache.withTriggers != withTriggers || w.rayFan.fans != fan)
+            return castAlone();
+        if (units[k].isZero()) {
+            Fit(origin, glm::length(directions[k]), maxDistance);
+            continue;
+        }
+        if (CastAmong(w, from, units[k], maxT, std::span<RayHit>(&hit, 1), triggers, solids, triggerVolumes) &&
+            seen(k, hit))
+            return true;
+    }
+    return false;
 }
 
 size_t PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,

@@ -197,6 +197,14 @@ struct PhysicsWorld::Impl {
         std::vector<const btDbvtNode*> stack;  // scratch of the walk down the broadphase's trees
     };
     RayCandidates rayCandidates;
+    // A fan's rays, and the candidates within the angle they sweep.
+    struct RayFan {
+        uint64_t fans = 0;  // how many were begun
+        std::vector<btVector3> units;
+        std::vector<RayCandidate> solids;
+        std::vector<RayCandidate> triggers;
+    };
+    RayFan rayFan;
 
     // Null (and an error line naming `what`) for an id that is not alive.
     ColliderRecord* Find(ColliderId id, std::string_view what);
