@@ -112,7 +112,8 @@ Animal* Hunter::Look() {
                        forward);
     }
     Animal* seen = nullptr;
-    Physics::RaycastFanWithTriggers(GetWorld(), origin, _fan, _sightDistance, SeenTrigger,
+    // Nor when the animals near stand outside the angle the fan sweeps.
+    Physics::RaycastFanWithTriggers(GetWorld(), origin, _fan, _sightDistance, SeenTrigger, OnAnAnimal,
                                     [&seen](size_t, const RaycastHit& hit) {
                                         if (hit.gameObject) seen = hit.gameObject->GetComponent<Animal>();
                                         return seen != nullptr;

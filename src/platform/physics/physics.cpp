@@ -20,9 +20,10 @@ bool Physics::RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 dire
 
 bool Physics::RaycastFanWithTriggers(World& world, glm::vec3 origin, std::span<const glm::vec3> directions,
                                      float maxDistance, FunctionRef<bool(const Collider&)> meetsTrigger,
+                                     FunctionRef<bool(const Collider&)> worth,
                                      FunctionRef<bool(size_t, const RaycastHit&)> seen) {
     ScenePhysics* scene = ScenePhysics::Find(world);
-    return scene && scene->RaycastFan(origin, directions, maxDistance, meetsTrigger, seen);
+    return scene && scene->RaycastFan(origin, directions, maxDistance, meetsTrigger, worth, seen);
 }
 
 bool Physics::AnyColliderWithinReach(World& world, glm::vec3 origin, float reach,

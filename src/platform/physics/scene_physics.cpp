@@ -651,12 +651,16 @@ bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDista
 }
 
 bool ScenePhysics::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
-                              FunctionRef<bool(const Collider&)> meetsTrigger,
+                              FunctionRef<bool(const Collider&)> meetsTrigger, FunctionRef<bool(const Collider&)> worth,
                               FunctionRef<bool(size_t, const RaycastHit&)> seen) {
     SyncForQuery();
     auto meets = [this, meetsTrigger](ColliderId id, uint64_t) {
         const Collider* c = ColliderOf(id);
         return c && meetsTrigger(*c);
+    };
+    auto worthIt = [this, worth](ColliderId id, uint64_t) {
+        const Collider* c = ColliderOf(id);
+        return c && worth(*c);
     };
     const TriggerQuery triggers(meets);
     RaycastHit hit;
@@ -669,7 +673,7 @@ bool ScenePhysics::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> direc
             SyncForQuery();
             return false;
         },
-        triggers);
+        triggers, worthIt);
 }
 
 }  // namespace herd

@@ -62,10 +62,12 @@ public:
                  FunctionRef<bool(const Collider&)> meetsTrigger);
     // Rays from one origin, each as Raycast (meeting the trigger volumes `meetsTrigger`
     // accepts) casts it alone; `seen(k, hit)` hears the hit of the k-th ray that meets
-    // something, in turn, until it returns true (then so does this). Allocates nothing once
-    // the physics world's buffers have grown to the fans cast.
+    // something, in turn, until it returns true (then so does this). No ray is cast unless
+    // a collider the rays could meet passes `worth`. Allocates nothing once the physics
+    // world's buffers have grown to the fans cast.
     bool RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
-                    FunctionRef<bool(const Collider&)> meetsTrigger, FunctionRef<bool(size_t, const RaycastHit&)> seen);
+                    FunctionRef<bool(const Collider&)> meetsTrigger, FunctionRef<bool(const Collider&)> worth,
+                    FunctionRef<bool(size_t, const RaycastHit&)> seen);
     // Whether any collider a ray of length `reach` from the origin could meet passes the test.
     bool AnyWithinReach(glm::vec3 origin, float reach, FunctionRef<bool(const Collider&)> test);
 

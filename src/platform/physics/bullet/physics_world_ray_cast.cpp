@@ -494,7 +494,8 @@ bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
 }
 
 bool PhysicsWorld::RayFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
-                          FunctionRef<bool(size_t, const RayHit&)> seen, const TriggerQuery& triggers) const {
+                          FunctionRef<bool(size_t, const RayHit&)> seen, const TriggerQuery& triggers,
+                          std::optional<FunctionRef<bool(ColliderId, uint64_t user)>> worth) const {
     Impl& w = *impl_;
     RayHit hit;
     size_t k = 0;
@@ -535,6 +536,15 @@ bool PhysicsWorld::RayFan(glm::vec3 origin, std::span<const glm::vec3> direction
         };
         solids = within(solids, w.rayFan.solids);
         if (triggers.Any()) triggerVolumes = within(triggerVolumes, w.rayFan.triggers);
+    }
+    if (worth) {
+        auto passes = [&](CandidateList candidates) {
+            return std::any_of(candidates.begin(), candidates.end(), [&](const Impl::RayCandidate& c) {
+                const uint32_t slot = cache.places[c.place].slot;
+                return (*worth)(w.IdOf(slot), w.colliders[slot].desc.user);
+            });
+        };
+        if (!passes(solids) && !(triggers.Any() && passes(triggerVolumes))) return false;
     }
     for (; k < directions.size(); ++k) {
         // What `seen` did may have moved things, gathered from elsewhere or cast a fan of its

@@ -430,6 +430,45 @@ TEST(RayCast, AFansNextRaySeesWhatItsListenerDid) {
     }
 }
 
+// A fan that looks only for some colliders casts no ray unless one of them stands where
+// its rays could meet it: within their reach and the angle they sweep, and a trigger
+// volume only when the rays meet trigger volumes.
+TEST(RayCast, AFanLookingForSomeCastsNoRayUnlessOneStandsWhereItsRaysCouldMeetIt) {
+    struct Case {
+        const char* name;
+        uint64_t wanted;
+        QueryTriggers which;
+        bool cast;
+    };
+    const Case cases[] = {
+        {"a wall ahead", 1, QueryTriggers::Ignore, true},
+        {"a wall behind", 2, QueryTriggers::Ignore, false},
+        {"a wall beside, beyond the angle", 3, QueryTriggers::Ignore, false},
+        {"a wall beyond the reach", 4, QueryTriggers::Ignore, false},
+        {"a trigger volume ahead, met", 5, QueryTriggers::Include, true},
+        {"a trigger volume ahead, looked through", 5, QueryTriggers::Ignore, false},
+    };
+    PhysicsWorld world;
+    StaticBox(world, glm::vec3(0, 0, 3), glm::vec3(1, 1, 0.2f), 1);
+    StaticBox(world, glm::vec3(0, 0, -3), glm::vec3(1, 1, 0.2f), 2);
+    StaticBox(world, glm::vec3(3, 0, 0), glm::vec3(0.2f, 1, 1), 3);
+    StaticBox(world, glm::vec3(0, 0, 9), glm::vec3(1, 1, 0.2f), 4);
+    StaticBox(world, glm::vec3(0.5f, 0, 1.5f), glm::vec3(0.3f), 5, true);
+    std::vector<glm::vec3> fan;
+    for (int k = 0; k < 46; ++k) fan.push_back(Yaw(FanAngle(k)) * kForward);
+    for (const Case& c : cases) {
+        int heard = 0;
+        world.RayFan(
+            glm::vec3(0), fan, 5,
+            [&](size_t, const RayHit&) {
+                ++heard;
+                return false;
+            },
+            c.which, [&](ColliderId, uint64_t user) { return user == c.wanted; });
+        EXPECT_EQ(heard > 0, c.cast) << c.name;
+    }
+}
+
 // A fan of rays is left uncast when no collider within its reach passes the test, so the
 // answer must never be false for something a ray of that length can meet.
 TEST(RayCast, AnythingWithinReachIsFoundBeforeTheRaysAreCast) {
