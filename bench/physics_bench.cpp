@@ -39,8 +39,9 @@ constexpr float kSight = 1.5f;
 
 glm::quat Yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), glm::vec3(0, 1, 0)); }
 
-// A hunter's fan of rays; the number of rays that hit something. The turns of the fan are
-// worked out once, as the game's hunter does, so that the figure is the rays'.
+// A hunter's fan of rays, cast as one as the game's hunter casts it; the number of rays that
+// hit something. The turns of the fan are worked out once, as the hunter does, so that the
+// figure is the rays'.
 int LookFrom(const PhysicsWorld& world, const Pose& hunter) {
     static const std::array<glm::quat, kFanRays> turns = [] {
         std::array<glm::quat, kFanRays> t;
@@ -50,8 +51,13 @@ int LookFrom(const PhysicsWorld& world, const Pose& hunter) {
     }();
     const glm::vec3 origin = hunter.position + glm::vec3(0, 0.1f, 0);
     const glm::vec3 forward = hunter.rotation * glm::vec3(0, 0, 1);
+    std::array<glm::vec3, kFanRays> fan;
+    for (int k = 0; k < kFanRays; ++k) fan[k] = turns[k] * forward;
     int hits = 0;
-    for (const glm::quat& turn : turns) hits += world.RayCast(origin, turn * forward, kSight).has_value();
+    world.RayFan(origin, fan, kSight, [&hits](size_t, const herd::RayHit&) {
+        ++hits;
+        return false;
+    });
     return hits;
 }
 

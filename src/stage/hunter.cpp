@@ -94,28 +94,31 @@ const glm::quat& FanTurn(int degrees) {
 
 }  // namespace
 
-Animal* Hunter::Look() const {
+Animal* Hunter::Look() {
     const glm::vec3 forward = _transform->Forward() * _sightDistance;
     const glm::vec3 origin = _transform->Position() + glm::vec3(0.0f, 0.1f, 0.0f);
     // Mostly no animal is anywhere near, and then no ray of the fan can meet one.
     if (!Physics::AnyColliderWithinReach(GetWorld(), origin, _sightDistance, OnAnAnimal)) return nullptr;
     const int last = _sightAngle / 2;
-    RaycastHit hit;
+    _fan.clear();
     for (int k = 0; k <= last; ++k) {
         // The sequence runs 0, 0, +1, -1, ...: the second straight-ahead ray would meet what
         // the first met, so it is not cast again.
         if (k == 1) continue;
         const int half = k / 2;
         const int theta = k % 2 == 0 ? half : -half;
-        const glm::vec3 direction =
-            (theta >= -180 && theta <= 180 ? FanTurn(theta)
-                                           : EulerToQuat(glm::vec3(0.0f, static_cast<float>(theta), 0.0f))) *
-            forward;
-        if (!Physics::RaycastWithTriggers(GetWorld(), origin, direction, _sightDistance, hit, SeenTrigger)) continue;
-        if (hit.gameObject == nullptr) continue;
-        if (Animal* animal = hit.gameObject->GetComponent<Animal>()) return animal;
+        _fan.push_back((theta >= -180 && theta <= 180 ? FanTurn(theta)
+                                                      : EulerToQuat(glm::vec3(0.0f, static_cast<float>(theta), 0.0f))) *
+                       forward);
     }
-    return nullptr;
+    Animal* seen = nullptr;
+    // Nor when the animals near stand outside the angle the fan sweeps.
+    Physics::RaycastFanWithTriggers(GetWorld(), origin, _fan, _sightDistance, SeenTrigger, OnAnAnimal,
+                                    [&seen](size_t, const RaycastHit& hit) {
+                                        if (hit.gameObject) seen = hit.gameObject->GetComponent<Animal>();
+                                        return seen != nullptr;
+                                    });
+    return seen;
 }
 
 void Hunter::FixedUpdate() {

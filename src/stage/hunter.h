@@ -83,7 +83,7 @@ private:
     HERD_FIELD_ACCESS(Hunter);
 
     // The animal the fan of rays meets first this step, or nullptr.
-    Animal* Look() const;
+    Animal* Look();
     GameObject* SightObject() const;
     void SetSightVisible(bool visible);
     void PlayState(const char* state);
@@ -97,6 +97,7 @@ private:
     std::vector<HunterMoveData> _moveDatas;
     Transform* _transform = nullptr;
     Transform* _sightTr = nullptr;
+    std::vector<glm::vec3> _fan;  // the directions of the rays Look casts, kept for the next look
     bool _isCatching = false;
     bool _isDead = false;
     RoutineHandle _movingCor;

@@ -18,6 +18,14 @@ bool Physics::RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 dire
     return scene && scene->Raycast(origin, direction, maxDistance, hit, meetsTrigger);
 }
 
+bool Physics::RaycastFanWithTriggers(World& world, glm::vec3 origin, std::span<const glm::vec3> directions,
+                                     float maxDistance, FunctionRef<bool(const Collider&)> meetsTrigger,
+                                     FunctionRef<bool(const Collider&)> worth,
+                                     FunctionRef<bool(size_t, const RaycastHit&)> seen) {
+    ScenePhysics* scene = ScenePhysics::Find(world);
+    return scene && scene->RaycastFan(origin, directions, maxDistance, meetsTrigger, worth, seen);
+}
+
 bool Physics::AnyColliderWithinReach(World& world, glm::vec3 origin, float reach,
                                      FunctionRef<bool(const Collider&)> test) {
     ScenePhysics* scene = ScenePhysics::Find(world);

@@ -34,6 +34,14 @@ bool Raycast(World& world, glm::vec3 origin, glm::vec3 direction, float maxDista
 // nearer than what it has met so far. Allocates nothing.
 bool RaycastWithTriggers(World& world, glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                          FunctionRef<bool(const Collider&)> meetsTrigger);
+// Rays from one origin, each as RaycastWithTriggers casts it alone; `seen(k, hit)` hears
+// the hit of the k-th ray that meets something, in turn, until it returns true (then so
+// does this). No ray is cast unless a collider the rays could meet passes `worth` (a sight
+// that looks for animals when none stands within the angle it sweeps). What the rays share
+// is worked out once. False when the world has no physics.
+bool RaycastFanWithTriggers(World& world, glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                            FunctionRef<bool(const Collider&)> meetsTrigger, FunctionRef<bool(const Collider&)> worth,
+                            FunctionRef<bool(size_t, const RaycastHit&)> seen);
 // Whether any collider of `world` that a ray of length `reach` from the origin could meet,
 // trigger volumes included, passes the test: when none does, no such ray meets one, and a
 // fan of rays can be left uncast. True when in doubt (no physics, a reach unfit for a ray).

@@ -620,29 +620,60 @@ bool ScenePhysics::AnyWithinReach(glm::vec3 origin, float reach, FunctionRef<boo
     });
 }
 
+bool ScenePhysics::Take(const RayHit& found, RaycastHit& hit) const {
+    Collider* c = ColliderOf(found.collider);
+    // Marked for destruction since the sync: no longer there for game code.
+    if (!c || !c->IsActiveAndEnabled()) return false;
+    hit.point = found.point;
+    hit.normal = found.normal;
+    hit.distance = found.distance;
+    hit.collider = c;
+    hit.gameObject = &c->GetGameObject();
+    hit.rigidbody = c->link_.body;
+    return true;
+}
+
+bool ScenePhysics::Nearest(const RayHit& nearest, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                           const TriggerQuery& triggers, RaycastHit& hit) {
+    if (Take(nearest, hit)) return true;
+    const size_t count = physics_.RayCastAll(origin, direction, maxDistance, rayHits_, triggers);
+    for (size_t i = 0; i < count; ++i) {
+        if (Take(rayHits_[i], hit)) return true;
+    }
+    return false;
+}
+
 bool ScenePhysics::Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                            const TriggerQuery& triggers) {
     SyncForQuery();
-    auto take = [&](const RayHit& h) {
-        Collider* c = ColliderOf(h.collider);
-        // Marked for destruction since the sync: no longer there for game code.
-        if (!c || !c->IsActiveAndEnabled()) return false;
-        hit.point = h.point;
-        hit.normal = h.normal;
-        hit.distance = h.distance;
-        hit.collider = c;
-        hit.gameObject = &c->GetGameObject();
-        hit.rigidbody = c->link_.body;
-        return true;
-    };
     const std::optional<RayHit> nearest = physics_.RayCast(origin, direction, maxDistance, triggers);
-    if (!nearest) return false;
-    if (take(*nearest)) return true;
-    const size_t count = physics_.RayCastAll(origin, direction, maxDistance, rayHits_, triggers);
-    for (size_t i = 0; i < count; ++i) {
-        if (take(rayHits_[i])) return true;
-    }
-    return false;
+    return nearest && Nearest(*nearest, origin, direction, maxDistance, triggers, hit);
+}
+
+bool ScenePhysics::RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                              FunctionRef<bool(const Collider&)> meetsTrigger, FunctionRef<bool(const Collider&)> worth,
+                              FunctionRef<bool(size_t, const RaycastHit&)> seen) {
+    SyncForQuery();
+    auto meets = [this, meetsTrigger](ColliderId id, uint64_t) {
+        const Collider* c = ColliderOf(id);
+        return c && meetsTrigger(*c);
+    };
+    auto worthIt = [this, worth](ColliderId id, uint64_t) {
+        const Collider* c = ColliderOf(id);
+        return c && worth(*c);
+    };
+    const TriggerQuery triggers(meets);
+    RaycastHit hit;
+    return physics_.RayFan(
+        origin, directions, maxDistance,
+        [&](size_t k, const RayHit& nearest) {
+            if (!Nearest(nearest, origin, directions[k], maxDistance, triggers, hit)) return false;
+            if (seen(k, hit)) return true;
+            // As if each ray were cast alone: the next sees what `seen` changed.
+            SyncForQuery();
+            return false;
+        },
+        triggers, worthIt);
 }
 
 }  // namespace herd

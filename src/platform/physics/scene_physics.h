@@ -60,6 +60,14 @@ public:
     // The same, meeting the trigger volumes whose component `meetsTrigger` accepts.
     bool Raycast(glm::vec3 origin, glm::vec3 direction, float maxDistance, RaycastHit& hit,
                  FunctionRef<bool(const Collider&)> meetsTrigger);
+    // Rays from one origin, each as Raycast (meeting the trigger volumes `meetsTrigger`
+    // accepts) casts it alone; `seen(k, hit)` hears the hit of the k-th ray that meets
+    // something, in turn, until it returns true (then so does this). No ray is cast unless
+    // a collider the rays could meet passes `worth`. Allocates nothing once the physics
+    // world's buffers have grown to the fans cast.
+    bool RaycastFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                    FunctionRef<bool(const Collider&)> meetsTrigger, FunctionRef<bool(const Collider&)> worth,
+                    FunctionRef<bool(size_t, const RaycastHit&)> seen);
     // Whether any collider a ray of length `reach` from the origin could meet passes the test.
     bool AnyWithinReach(glm::vec3 origin, float reach, FunctionRef<bool(const Collider&)> test);
 
@@ -104,6 +112,11 @@ private:
     void Touched() { needsSync_ = true; }
     // Syncs unless nothing changed since the last query or step.
     void SyncForQuery();
+    // The hit as game code sees it; false for a collider marked for destruction since the sync.
+    bool Take(const RayHit& found, RaycastHit& hit) const;
+    // The nearest hit of the ray that game code can see, given the nearest the physics world met.
+    bool Nearest(const RayHit& nearest, glm::vec3 origin, glm::vec3 direction, float maxDistance,
+                 const TriggerQuery& triggers, RaycastHit& hit);
     bool Stale() const { return needsSync_ || bindingsDirty_ || world_.HierarchyRevision() != hierarchyRevision_; }
     // The body's id once the body exists in the physics world, with its fields applied.
     BodyId Prepare(Rigidbody& body);

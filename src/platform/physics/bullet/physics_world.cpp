@@ -58,7 +58,11 @@ PhysicsWorld::Impl::Impl() {
     events.reserve(256);
     rayCandidates.solids.reserve(256);
     rayCandidates.triggers.reserve(256);
+    rayCandidates.places.reserve(256);
     rayCandidates.stack.reserve(256);
+    rayFan.units.reserve(256);
+    rayFan.solids.reserve(256);
+    rayFan.triggers.reserve(256);
     posedBodies.reserve(256);
 }
 

@@ -230,6 +230,16 @@ public:
     // Allocates nothing.
     size_t RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
                       const TriggerQuery& triggers = QueryTriggers::Ignore) const;
+    // Rays from one origin, one after another, each meeting what RayCast meets alone;
+    // `seen(k, hit)` hears the nearest hit of the k-th ray that meets something, in turn,
+    // until it returns true (then so does this). What the rays share is worked out once:
+    // what lies within their reach, and of that what lies within the angle they sweep about
+    // y. With `worth`, no ray is cast unless a collider the rays could meet passes it (a
+    // sight that looks only for some). Allocates nothing once its buffers have grown to the
+    // fans cast.
+    bool RayFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                FunctionRef<bool(size_t, const RayHit&)> seen, const TriggerQuery& triggers = QueryTriggers::Ignore,
+                std::optional<FunctionRef<bool(ColliderId, uint64_t user)>> worth = std::nullopt) const;
     // Whether any collider that a ray of length `reach` from the origin could meet, trigger
     // volumes included, passes the test: none passing means no such ray meets one. True
     // when the origin or reach is unfit for a ray (the ray says why). When one passes, the

@@ -132,6 +132,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& c) {
         }
     }
     c.breaking = c.shape->getContactBreakingThreshold(gContactBreakingThreshold);
+    c.rayBounds.known = false;
 }
 
 btTransform PhysicsWorld::Impl::LocalTransform(const ColliderRecord& c) const {

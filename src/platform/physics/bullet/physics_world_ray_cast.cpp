@@ -102,7 +102,7 @@ bool RayCapsule(const btVector3& o, const btVector3& d, btScalar radius, btScala
 // The slab test on bounds taken relative to the ray's origin: no branches, as it runs for
 // every nearby object and every ray. Either end of a slab gives the nearer crossing as the
 // direction's sign says, which the smaller of the two products picks.
-bool RayMeetsBounds(const btVector3& inverse, const btVector3& lo, const btVector3& hi, btScalar maxT) {
+bool RayMeetsBounds(const btVector3& inverse, const float (&lo)[3], const float (&hi)[3], btScalar maxT) {
     btScalar entry = 0;
     btScalar exit = maxT;
     for (int i = 0; i < 3; ++i) {
@@ -131,9 +131,10 @@ public:
         // no exact test (a tie still gets one, as the collider id decides it).
         const btScalar maxT = count_ == hits_.size() ? hits_[count_ - 1].distance : maxT_;
         if (!RayMeetsBounds(inverse_, candidate.lo, candidate.hi, maxT)) return;
-        const ColliderRecord& c = w_.colliders[candidate.slot];
-        const btTransform& shapeTransform = candidate.transform;
-        const btVector3& o = candidate.origin;
+        const PhysicsWorld::Impl::RayPlace& place = w_.rayCandidates.places[candidate.place];
+        const ColliderRecord& c = w_.colliders[place.slot];
+        const btTransform& shapeTransform = place.transform;
+        const btVector3& o = place.origin;
         const btVector3 d = shapeTransform.getBasis().transpose() * direction_;
         btScalar t = 0;
         btVector3 n;
@@ -144,7 +145,7 @@ public:
             case ColliderShape::Capsule: hit = RayCapsule(o, d, c.radius, c.halfSegment, maxT, t, n); break;
         }
         if (!hit) return;
-        const ColliderId id = w_.IdOf(candidate.slot);
+        const ColliderId id = w_.IdOf(place.slot);
         // The query's test may be the costly part: it is only asked about a hit that would be kept.
         if (c.desc.trigger && !triggers_.Meets(id, c.desc.user)) return;
         RayHit h;
@@ -208,11 +209,23 @@ struct Reached {
     btVector3 local;
 };
 
+// The shape's bounds placed by the transform, worked out again only when it has moved.
+void BoundsAt(ColliderRecord& c, const btTransform& transform, btVector3& lo, btVector3& hi) {
+    ColliderRecord::RayBounds& kept = c.rayBounds;
+    if (!kept.known || !(kept.transform == transform)) {
+        c.shape->getAabb(transform, kept.min, kept.max);
+        kept.transform = transform;
+        kept.known = true;
+    }
+    lo = kept.min;
+    hi = kept.max;
+}
+
 // A ray of length `reach` meets only bounds that come within that distance of its origin:
 // the ball, not the corners of the cube about it; and no shape that holds the origin.
-bool WithinReach(const ColliderRecord& c, const btVector3& origin, btScalar reach, const btTransform& transform,
+bool WithinReach(ColliderRecord& c, const btVector3& origin, btScalar reach, const btTransform& transform,
                  Reached& out) {
-    c.shape->getAabb(transform, out.lo, out.hi);
+    BoundsAt(c, transform, out.lo, out.hi);
     out.lo -= btVector3(kBoundsPad, kBoundsPad, kBoundsPad) + origin;
     out.hi += btVector3(kBoundsPad, kBoundsPad, kBoundsPad) - origin;
     btVector3 gap;
@@ -255,12 +268,12 @@ bool ForEachSolid(const BodyRecord& b, Visit&& visit) {
 }
 
 // Each shape whose object's bounds meet the cube about the origin, with its place, until
-// `visit` says it has seen enough (returns true). The broadphase's two trees hand them
-// over, so the work follows what is near rather than how much the world holds. Bodies
-// posed since the step are met where they stand: moving their bounds in the trees would
-// run the broadphase's search for pairs, which the step runs anyway.
+// `visit` says it has seen enough (returns true); trigger volumes only when asked. The
+// broadphase's two trees hand them over, so the work follows what is near rather than how
+// much the world holds. Bodies posed since the step are met where they stand: moving their
+// bounds in the trees would run the broadphase's search for pairs, which the step runs anyway.
 template <class Visit>
-bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, Visit&& visit) {
+bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach, bool triggers, Visit&& visit) {
     const btVector3 lo = origin - btVector3(reach, reach, reach);
     const btVector3 hi = origin + btVector3(reach, reach, reach);
     const btDbvtVolume bounds = btDbvtVolume::FromMM(lo, hi);
@@ -282,7 +295,9 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
             const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (object->getUserPointer() != &w) continue;
             const auto slot = static_cast<uint32_t>(object->getUserIndex());
-            if (object->getUserIndex2() == kBodyObject && w.bodies[slot].children.empty()) continue;
+            if (object->getUserIndex2() == kBodyObject ? w.bodies[slot].children.empty()
+                                                       : !triggers && w.colliders[slot].desc.trigger)
+                continue;
             // The tree's boxes are padded for motion; the object's own bounds decide.
             if (!TestAabbAgainstAabb2(lo, hi, proxy->m_aabbMin, proxy->m_aabbMax) || Posed(w, *object)) continue;
             if (object->getUserIndex2() == kBodyObject) {
@@ -298,7 +313,8 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
         if (!b.children.empty() && StandsIn(*b.rigid, b.standing, lo, hi) && ForEachSolid(b, visit)) return true;
         for (uint32_t slot : b.colliders) {
             ColliderRecord& c = w.colliders[slot];
-            if (c.inWorld && StandsIn(*c.object, c.standing, lo, hi) && visit(slot, c.object->getWorldTransform()))
+            if (c.inWorld && (triggers || !c.desc.trigger) && StandsIn(*c.object, c.standing, lo, hi) &&
+                visit(slot, c.object->getWorldTransform()))
                 return true;
         }
     }
@@ -306,20 +322,28 @@ bool ForEachNear(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
 }
 
 // Shapes whose bounds come within `reach` of the origin: everything a ray of that length
-// from there can hit.
-const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach) {
+// from there can hit, trigger volumes too when asked.
+const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const btVector3& origin, btScalar reach,
+                                                    bool triggers) {
     PhysicsWorld::Impl::RayCandidates& cache = w.rayCandidates;
-    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach) return cache;
+    if (cache.revision == w.revision && cache.origin == origin && reach <= cache.reach &&
+        (cache.withTriggers || !triggers))
+        return cache;
     cache.origin = origin;
     cache.reach = reach;
     cache.revision = w.revision;
+    cache.withTriggers = triggers;
     cache.solids.clear();
     cache.triggers.clear();
-    ForEachNear(w, origin, reach, [&](uint32_t slot, const btTransform& transform) {
-        const ColliderRecord& c = w.colliders[slot];
+    cache.places.clear();
+    ForEachNear(w, origin, reach, triggers, [&](uint32_t slot, const btTransform& transform) {
+        ColliderRecord& c = w.colliders[slot];
         Reached r;
-        if (WithinReach(c, origin, reach, transform, r))
-            (c.desc.trigger ? cache.triggers : cache.solids).push_back({r.lo, r.hi, r.rise, slot, transform, r.local});
+        if (!WithinReach(c, origin, reach, transform, r)) return false;
+        const auto place = static_cast<uint32_t>(cache.places.size());
+        cache.places.push_back({transform, r.local, slot});
+        (c.desc.trigger ? cache.triggers : cache.solids)
+            .push_back({{r.lo.x(), r.lo.y(), r.lo.z()}, r.rise, {r.hi.x(), r.hi.y(), r.hi.z()}, place});
         return false;
     });
     auto lower = [](const PhysicsWorld::Impl::RayCandidate& x, const PhysicsWorld::Impl::RayCandidate& y) {
@@ -330,34 +354,110 @@ const PhysicsWorld::Impl::RayCandidates& Candidates(PhysicsWorld::Impl& w, const
     return cache;
 }
 
+// Whether a ray from the origin along a direction of that length is fit to cast; an error
+// line when it is not.
+bool Fit(glm::vec3 origin, float length, float maxDistance) {
+    if (std::isfinite(length) && length >= 1e-6f && !std::isnan(maxDistance) &&
+        std::isfinite(origin.x + origin.y + origin.z))
+        return true;
+    Log::Error(
+        "PhysicsWorld::RayCast: the origin and direction must be finite and the direction "
+        "not zero; no hit");
+    return false;
+}
+
+using CandidateList = std::span<const PhysicsWorld::Impl::RayCandidate>;
+
+// One ray among the candidates gathered from its origin (or those of them its fan can meet).
+size_t CastAmong(PhysicsWorld::Impl& w, const btVector3& from, const btVector3& unit, btScalar maxT,
+                 std::span<RayHit> hits, const TriggerQuery& triggers, CandidateList solids,
+                 CandidateList triggerVolumes) {
+    RayGather gather(w, from, unit, maxT, triggers, hits);
+    const btScalar climb = maxT * std::fabs(unit.y());
+    auto visit = [&](CandidateList candidates) {
+        for (const PhysicsWorld::Impl::RayCandidate& candidate : candidates) {
+            if (candidate.rise > climb) break;
+            gather.Visit(candidate);
+        }
+    };
+    visit(solids);
+    if (triggers.Any()) visit(triggerVolumes);
+    return gather.Count();
+}
+
 size_t Cast(PhysicsWorld::Impl& w, glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,
             const TriggerQuery& triggers) {
     const float length = glm::length(direction);
-    if (!std::isfinite(length) || length < 1e-6f || std::isnan(maxDistance) ||
-        !std::isfinite(origin.x + origin.y + origin.z)) {
-        Log::Error(
-            "PhysicsWorld::RayCast: the origin and direction must be finite and the direction "
-            "not zero; no hit");
-        return 0;
-    }
+    if (!Fit(origin, length, maxDistance)) return 0;
     if (hits.empty() || !(maxDistance > 0)) return 0;
     const btScalar maxT = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin);
     const btVector3 unit = ToBt(direction / length);
     // Gathered before the ray's own state is set up: copying the origin just built, piece by
     // piece, as a whole would wait on those stores.
-    const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT);
-    RayGather gather(w, from, unit, maxT, triggers, hits);
-    const btScalar climb = maxT * std::fabs(unit.y());
-    auto visit = [&](const std::vector<PhysicsWorld::Impl::RayCandidate>& candidates) {
-        for (const PhysicsWorld::Impl::RayCandidate& candidate : candidates) {
-            if (candidate.rise > climb) break;
-            gather.Visit(candidate);
-        }
+    const PhysicsWorld::Impl::RayCandidates& candidates = Candidates(w, from, maxT, triggers.Any());
+    return CastAmong(w, from, unit, maxT, hits, triggers, candidates.solids, candidates.triggers);
+}
+
+// The angle about y that a fan's rays sweep, seen from above: between its two edges, on
+// the side of the first ray. Rays reaching a quarter turn or more from the first, or
+// straight up or down, leave it unknown.
+struct Sweep {
+    btScalar forwardX, forwardZ;  // unit, the first ray's
+    btScalar leftX, leftZ;        // unit, the edge the turn from the first ray goes most to
+    btScalar rightX, rightZ;      // unit, the other edge
+};
+
+bool SweepOf(std::span<const btVector3> units, Sweep& sweep) {
+    auto unitFlat = [](btScalar x, btScalar z, btScalar& outX, btScalar& outZ) {
+        const btScalar length = std::sqrt(x * x + z * z);
+        if (!(length > btScalar(1e-6))) return false;
+        outX = x / length;
+        outZ = z / length;
+        return true;
     };
-    visit(candidates.solids);
-    if (triggers.Any()) visit(candidates.triggers);
-    return gather.Count();
+    const btVector3* first = nullptr;
+    for (const btVector3& u : units) {
+        if (!u.isZero()) {
+            first = &u;
+            break;
+        }
+    }
+    if (!first || !unitFlat(first->x(), first->z(), sweep.forwardX, sweep.forwardZ)) return false;
+    const btScalar fx = sweep.forwardX;
+    const btScalar fz = sweep.forwardZ;
+    btScalar most = 0;
+    btScalar least = 0;
+    const btVector3* left = first;
+    const btVector3* right = first;
+    for (const btVector3& u : units) {
+        if (u.isZero()) continue;
+        const btScalar along = fx * u.x() + fz * u.z();
+        if (!(along > 0)) return false;
+        const btScalar turn = (fx * u.z() - fz * u.x()) / along;
+        if (turn > most) {
+            most = turn;
+            left = &u;
+        }
+        if (turn < least) {
+            least = turn;
+            right = &u;
+        }
+    }
+    return unitFlat(left->x(), left->z(), sweep.leftX, sweep.leftZ) &&
+           unitFlat(right->x(), right->z(), sweep.rightX, sweep.rightZ);
+}
+
+// Whether the bounds lie wholly beyond one side of the sweep (or behind it) by more than
+// `margin`: then no ray within it comes near them. Each side is a line through the origin,
+// and a box's extreme across a line is found by its corners, axis by axis.
+bool OutsideSweep(const PhysicsWorld::Impl::RayCandidate& c, const Sweep& s, btScalar margin) {
+    auto least = [&](btScalar ax, btScalar az) {
+        return std::min(ax * c.lo[0], ax * c.hi[0]) + std::min(az * c.lo[2], az * c.hi[2]);
+    };
+    return least(-s.leftZ, s.leftX) > margin             // beyond the left edge
+           || least(s.rightZ, -s.rightX) > margin        // beyond the right edge
+           || least(-s.forwardX, -s.forwardZ) > margin;  // behind
 }
 
 }  // namespace
@@ -376,23 +476,91 @@ bool PhysicsWorld::AnyWithinReach(glm::vec3 origin, float reach,
     const btVector3 from = ToBt(origin);
     const btScalar r = std::min(reach, kLongestRay);
     const Impl::RayCandidates& cache = w.rayCandidates;
-    if (cache.revision == w.revision && cache.origin == from && r <= cache.reach) {
-        for (const auto* list : {&cache.solids, &cache.triggers}) {
-            for (const Impl::RayCandidate& candidate : *list) {
-                if (test(w.IdOf(candidate.slot), w.colliders[candidate.slot].desc.user)) return true;
-            }
+    if (cache.revision == w.revision && cache.origin == from && r <= cache.reach && cache.withTriggers) {
+        for (const Impl::RayPlace& place : cache.places) {
+            if (test(w.IdOf(place.slot), w.colliders[place.slot].desc.user)) return true;
         }
         return false;
     }
     // Mostly nothing near passes: the shapes are only tested, not gathered and sorted for
     // rays that will not be cast, and the test (a look at the owner) before the exact reach.
-    const bool any = ForEachNear(w, from, r, [&](uint32_t slot, const btTransform& transform) {
-        const ColliderRecord& c = w.colliders[slot];
+    const bool any = ForEachNear(w, from, r, true, [&](uint32_t slot, const btTransform& transform) {
+        ColliderRecord& c = w.colliders[slot];
         Reached near;
         return test(w.IdOf(slot), c.desc.user) && WithinReach(c, from, r, transform, near);
     });
-    if (any) Candidates(w, from, r);
+    if (any) Candidates(w, from, r, true);
     return any;
+}
+
+bool PhysicsWorld::RayFan(glm::vec3 origin, std::span<const glm::vec3> directions, float maxDistance,
+                          FunctionRef<bool(size_t, const RayHit&)> seen, const TriggerQuery& triggers,
+                          std::optional<FunctionRef<bool(ColliderId, uint64_t user)>> worth) const {
+    Impl& w = *impl_;
+    RayHit hit;
+    size_t k = 0;
+    auto castAlone = [&] {
+        for (; k < directions.size(); ++k) {
+            if (Cast(w, origin, directions[k], maxDistance, std::span<RayHit>(&hit, 1), triggers) && seen(k, hit))
+                return true;
+        }
+        return false;
+    };
+    if (!std::isfinite(origin.x + origin.y + origin.z) || !(maxDistance > 0)) return castAlone();
+    const btScalar maxT = std::min(maxDistance, kLongestRay);
+    const btVector3 from = ToBt(origin);
+    std::vector<btVector3>& units = w.rayFan.units;
+    units.clear();
+    for (const glm::vec3& direction : directions) {
+        const float length = glm::length(direction);
+        const bool fit = std::isfinite(length) && length >= 1e-6f;
+        units.push_back(fit ? ToBt(direction / length) : btVector3(0, 0, 0));
+    }
+    const uint64_t fan = ++w.rayFan.fans;
+    const Impl::RayCandidates& cache = Candidates(w, from, maxT, triggers.Any());
+    const uint64_t revision = cache.revision;
+    const btScalar reach = cache.reach;
+    const bool withTriggers = cache.withTriggers;
+    CandidateList solids = cache.solids;
+    CandidateList triggerVolumes = cache.triggers;
+    Sweep sweep;
+    if (SweepOf(units, sweep)) {
+        // Far more than the rounding of the tests, far less than anything a stage holds.
+        const btScalar margin = btScalar(1e-4) * (1 + maxT);
+        auto within = [&](CandidateList all, std::vector<Impl::RayCandidate>& kept) {
+            kept.clear();
+            for (const Impl::RayCandidate& c : all) {
+                if (!OutsideSweep(c, sweep, margin)) kept.push_back(c);
+            }
+            return CandidateList(kept);
+        };
+        solids = within(solids, w.rayFan.solids);
+        if (triggers.Any()) triggerVolumes = within(triggerVolumes, w.rayFan.triggers);
+    }
+    if (worth) {
+        auto passes = [&](CandidateList candidates) {
+            return std::any_of(candidates.begin(), candidates.end(), [&](const Impl::RayCandidate& c) {
+                const uint32_t slot = cache.places[c.place].slot;
+                return (*worth)(w.IdOf(slot), w.colliders[slot].desc.user);
+            });
+        };
+        if (!passes(solids) && !(triggers.Any() && passes(triggerVolumes))) return false;
+    }
+    for (; k < directions.size(); ++k) {
+        // What `seen` did may have moved things, gathered from elsewhere or cast a fan of its
+        // own: the rest are cast alone.
+        if (w.revision != revision || cache.revision != revision || !(cache.origin == from) || cache.reach != reach ||
+            cache.withTriggers != withTriggers || w.rayFan.fans != fan)
+            return castAlone();
+        if (units[k].isZero()) {
+            Fit(origin, glm::length(directions[k]), maxDistance);
+            continue;
+        }
+        if (CastAmong(w, from, units[k], maxT, std::span<RayHit>(&hit, 1), triggers, solids, triggerVolumes) &&
+            seen(k, hit))
+            return true;
+    }
+    return false;
 }
 
 size_t PhysicsWorld::RayCastAll(glm::vec3 origin, glm::vec3 direction, float maxDistance, std::span<RayHit> hits,

@@ -56,6 +56,15 @@ struct ColliderRecord {
     bool inWorld = false;
     BoundsPose bounds;
     Standing standing;  // a trigger volume's on a posed body
+    // The shape's bounds as the rays' gathering last worked them out, and the place they
+    // are for: a shape that stands still (most of a stage) has them worked out once.
+    struct RayBounds {
+        btTransform transform = btTransform::getIdentity();
+        btVector3 min{0, 0, 0};
+        btVector3 max{0, 0, 0};
+        bool known = false;
+    };
+    RayBounds rayBounds;
     // LocalTransform as last worked out, and the pose, centre and scale it came from: a
     // trigger volume on a moving body asks for it at every pose of the body.
     struct Local {
@@ -160,27 +169,42 @@ struct PhysicsWorld::Impl {
     // of the shapes within their reach, each with what every ray needs of it: its bounds,
     // its place and the origin in its own frame. A shape holding the origin is left out,
     // as no ray from there hits it.
-    // What every ray reads first: the bounds test runs for each nearby object and each ray.
+    // What every ray reads of each: the bounds test runs for each nearby shape and each
+    // ray, so these lie packed, two to a cache line; the rest only a shape that passes reads.
     struct RayCandidate {
-        btVector3 lo;  // the bounds, less the origin
-        btVector3 hi;
-        btScalar rise;  // how far above or below the origin the bounds begin; 0 across its height
-        uint32_t slot;  // the collider
+        float lo[3];  // the bounds, less the origin
+        float rise;   // how far above or below the origin the bounds begin; 0 across its height
+        float hi[3];
+        uint32_t place;  // in RayCandidates::places
+    };
+    struct RayPlace {
         btTransform transform;
         btVector3 origin;  // in the shape's frame
+        uint32_t slot;     // the collider
     };
     // Those across the origin's height first, then the others by their rise: a ray that
     // climbs or falls less than that over its length cannot reach them, and a level ray
-    // (a hunter's sight) meets only the first. Trigger volumes apart, as most rays ignore them.
+    // (a hunter's sight) meets only the first. Trigger volumes apart, as most rays ignore
+    // them, and gathered only once a query from the origin asks for them.
     struct RayCandidates {
         btVector3 origin{0, 0, 0};
         btScalar reach = -1;
         uint64_t revision = 0;
+        bool withTriggers = false;
         std::vector<RayCandidate> solids;
         std::vector<RayCandidate> triggers;
+        std::vector<RayPlace> places;
         std::vector<const btDbvtNode*> stack;  // scratch of the walk down the broadphase's trees
     };
     RayCandidates rayCandidates;
+    // A fan's rays, and the candidates within the angle they sweep.
+    struct RayFan {
+        uint64_t fans = 0;  // how many were begun
+        std::vector<btVector3> units;
+        std::vector<RayCandidate> solids;
+        std::vector<RayCandidate> triggers;
+    };
+    RayFan rayFan;
 
     // Null (and an error line naming `what`) for an id that is not alive.
     ColliderRecord* Find(ColliderId id, std::string_view what);

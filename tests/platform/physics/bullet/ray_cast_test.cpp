@@ -1,4 +1,5 @@
 #include <array>
+#include <functional>
 #include <tuple>
 #include <utility>
 #include <limits>
@@ -314,6 +315,160 @@ TEST(RayCast, RaysOfAFanSeeWhatEachSeesAlone) {
     EXPECT_TRUE(world.RayCast(origin, glm::vec3(0, 1, 0), 4));
 }
 
+// Shapes all around the origin, beside, above and across it, triggers among them.
+void SurroundingShapes(PhysicsWorld& world) {
+    for (int i = 0; i < 36; ++i) {
+        const float distance = 0.6f + 0.3f * static_cast<float>(i % 5);
+        const glm::vec3 at = Yaw(10.0f * static_cast<float>(i) + 3.0f) * glm::vec3(0, 0, distance);
+        if (i % 3 == 0) {
+            ColliderDesc ball = Posed(ColliderDesc::Sphere({}, 0.15f), at + glm::vec3(0, 0.1f, 0));
+            ball.trigger = i % 2 == 0;
+            world.CreateCollider(ball);
+        } else {
+            StaticBox(world, at + glm::vec3(0, 0.1f * static_cast<float>(i % 4), 0),
+                      glm::vec3(0.1f + 0.05f * static_cast<float>(i % 3), 0.4f, 0.1f), 0, i % 4 == 1);
+        }
+    }
+    StaticBox(world, glm::vec3(0.0f, 1.5f, 0.0f), glm::vec3(4.0f, 0.2f, 4.0f));   // over the origin
+    StaticBox(world, glm::vec3(0.0f, -0.2f, 0.0f), glm::vec3(9.0f, 0.2f, 9.0f));  // the floor
+}
+
+// A fan cast as one meets with each ray what that ray meets alone, however wide the
+// angle it sweeps, whichever way it rises, and with rays unfit to cast among the others.
+TEST(RayCast, AFanCastAsOneMeetsWithEachRayWhatItMeetsAlone) {
+    struct Case {
+        const char* name;
+        float heading;  // degrees about y of the first ray
+        float step;     // degrees between rays, alternating sides as a hunter's sight does
+        int rays;
+        float rise;
+        bool zeroAmong;  // a ray of no direction in the middle
+    };
+    const Case cases[] = {
+        {"a hunter's sight", 0, 1, 46, 0, false},
+        {"a hunter's sight turned", 137, 1, 46, 0, false},
+        {"a narrow fan", 200, 0.1f, 20, 0, false},
+        {"nearly a half turn", 30, 4, 44, 0, false},
+        {"more than a half turn", 300, 7, 40, 0, false},
+        {"all the way round", 10, 9, 41, 0, false},
+        {"rising", 45, 2, 30, 0.3f, false},
+        {"falling onto the floor", 90, 2, 30, -0.2f, false},
+        {"one ray of no direction among them", 250, 1, 46, 0, true},
+    };
+    PhysicsWorld world;
+    SurroundingShapes(world);
+    const glm::vec3 origin(0.05f, 0.1f, -0.02f);
+    for (const QueryTriggers which : {QueryTriggers::Ignore, QueryTriggers::Include}) {
+        for (const Case& c : cases) {
+            std::vector<glm::vec3> fan;
+            for (int k = 0; k < c.rays; ++k) {
+                const float turn = c.step * static_cast<float>((k + 1) / 2) * (k % 2 == 0 ? 1.0f : -1.0f);
+                fan.push_back(Yaw(c.heading + turn) * glm::vec3(0, c.rise, 1));
+            }
+            if (c.zeroAmong) fan[fan.size() / 2] = glm::vec3(0);
+            std::vector<std::optional<RayHit>> inFan(fan.size());
+            EXPECT_FALSE(world.RayFan(
+                origin, fan, 2.0f,
+                [&](size_t k, const RayHit& hit) {
+                    EXPECT_FALSE(inFan[k]) << c.name << ": ray " << k << " heard twice";
+                    inFan[k] = hit;
+                    return false;
+                },
+                which));
+            int hits = 0;
+            for (size_t k = 0; k < fan.size(); ++k) {
+                const std::optional<RayHit> alone = world.RayCast(origin, fan[k], 2.0f, which);
+                SCOPED_TRACE(testing::Message() << c.name << ", ray " << k);
+                ASSERT_EQ(alone.has_value(), inFan[k].has_value());
+                if (!alone) continue;
+                ++hits;
+                EXPECT_EQ(alone->collider, inFan[k]->collider);
+                EXPECT_EQ(alone->distance, inFan[k]->distance);
+                EXPECT_EQ(alone->normal, inFan[k]->normal);
+            }
+            EXPECT_GT(hits, 0) << c.name << ": the fan meets something";
+        }
+    }
+}
+
+// What a fan's listener does between two rays is seen by the next: a shape moved or made,
+// rays cast from elsewhere, a fan of its own. Stopping the fan hears no more rays.
+TEST(RayCast, AFansNextRaySeesWhatItsListenerDid) {
+    struct Case {
+        const char* name;
+        std::function<void(PhysicsWorld&)> act;
+        uint64_t secondRaySees;
+    };
+    const glm::vec3 origin(0);
+    const std::array<glm::vec3, 2> fan = {glm::vec3(0, 0, 1), glm::vec3(0.02f, 0, 1)};
+    const Case cases[] = {
+        {"a wall made in front", [](PhysicsWorld& w) { StaticBox(w, glm::vec3(0, 0, 1), glm::vec3(2, 1, 0.2f), 2); },
+         2},
+        {"rays cast from elsewhere",
+         [](PhysicsWorld& w) { w.RayCast(glm::vec3(5, 0, 5), glm::vec3(0, 0, -1), 20, QueryTriggers::Include); }, 1},
+        {"a fan of its own, sweeping elsewhere",
+         [](PhysicsWorld& w) {
+             const std::array<glm::vec3, 1> back = {glm::vec3(0, 0, -1)};
+             w.RayFan(glm::vec3(0), back, 10, [](size_t, const RayHit&) { return false; });
+         },
+         1},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        StaticBox(world, glm::vec3(0, 0, 4), glm::vec3(2, 1, 0.2f), 1);
+        StaticBox(world, glm::vec3(0, 0, -4), glm::vec3(2, 1, 0.2f), 3);
+        std::vector<uint64_t> seen;
+        EXPECT_FALSE(world.RayFan(origin, fan, 10, [&](size_t k, const RayHit& hit) {
+            seen.push_back(hit.user);
+            if (k == 0) c.act(world);
+            return false;
+        })) << c.name;
+        EXPECT_EQ(seen, (std::vector<uint64_t>{1, c.secondRaySees})) << c.name;
+        size_t heard = 0;
+        EXPECT_TRUE(world.RayFan(origin, fan, 10, [&](size_t, const RayHit&) { return ++heard == 1; })) << c.name;
+        EXPECT_EQ(heard, 1u) << c.name;
+    }
+}
+
+// A fan that looks only for some colliders casts no ray unless one of them stands where
+// its rays could meet it: within their reach and the angle they sweep, and a trigger
+// volume only when the rays meet trigger volumes.
+TEST(RayCast, AFanLookingForSomeCastsNoRayUnlessOneStandsWhereItsRaysCouldMeetIt) {
+    struct Case {
+        const char* name;
+        uint64_t wanted;
+        QueryTriggers which;
+        bool cast;
+    };
+    const Case cases[] = {
+        {"a wall ahead", 1, QueryTriggers::Ignore, true},
+        {"a wall behind", 2, QueryTriggers::Ignore, false},
+        {"a wall beside, beyond the angle", 3, QueryTriggers::Ignore, false},
+        {"a wall beyond the reach", 4, QueryTriggers::Ignore, false},
+        {"a trigger volume ahead, met", 5, QueryTriggers::Include, true},
+        {"a trigger volume ahead, looked through", 5, QueryTriggers::Ignore, false},
+    };
+    PhysicsWorld world;
+    StaticBox(world, glm::vec3(0, 0, 3), glm::vec3(1, 1, 0.2f), 1);
+    StaticBox(world, glm::vec3(0, 0, -3), glm::vec3(1, 1, 0.2f), 2);
+    StaticBox(world, glm::vec3(3, 0, 0), glm::vec3(0.2f, 1, 1), 3);
+    StaticBox(world, glm::vec3(0, 0, 9), glm::vec3(1, 1, 0.2f), 4);
+    StaticBox(world, glm::vec3(0.5f, 0, 1.5f), glm::vec3(0.3f), 5, true);
+    std::vector<glm::vec3> fan;
+    for (int k = 0; k < 46; ++k) fan.push_back(Yaw(FanAngle(k)) * kForward);
+    for (const Case& c : cases) {
+        int heard = 0;
+        world.RayFan(
+            glm::vec3(0), fan, 5,
+            [&](size_t, const RayHit&) {
+                ++heard;
+                return false;
+            },
+            c.which, [&](ColliderId, uint64_t user) { return user == c.wanted; });
+        EXPECT_EQ(heard > 0, c.cast) << c.name;
+    }
+}
+
 // A fan of rays is left uncast when no collider within its reach passes the test, so the
 // answer must never be false for something a ray of that length can meet.
 TEST(RayCast, AnythingWithinReachIsFoundBeforeTheRaysAreCast) {
@@ -356,6 +511,64 @@ TEST(RayCast, AnythingWithinReachIsFoundBeforeTheRaysAreCast) {
                 EXPECT_FALSE(hit && hit->collider == wanted) << c.name;
             }
         }
+    }
+}
+
+// Rays that ignore trigger volumes leave them out of what they gather: whatever query
+// from the same origin comes first, the next one still sees all it asks for.
+TEST(RayCast, AQuerySeesWhatItAsksForWhateverTheQueryBeforeFromThereGathered) {
+    using Query = std::function<uint64_t(PhysicsWorld&)>;  // what the query saw, as a user value
+    const glm::vec3 origin(0);
+    const Query plain = [&](PhysicsWorld& w) { return w.RayCast(origin, kForward, 10)->user; };
+    const Query withTriggers = [&](PhysicsWorld& w) {
+        return w.RayCast(origin, kForward, 10, QueryTriggers::Include)->user;
+    };
+    const Query allWithTriggers = [&](PhysicsWorld& w) {
+        std::array<RayHit, 4> hits;
+        const size_t count = w.RayCastAll(origin, kForward, 10, hits, QueryTriggers::Include);
+        uint64_t users = 0;
+        for (size_t i = 0; i < count; ++i) users += hits[i].user;
+        return users;
+    };
+    const Query triggerWithinReach = [&](PhysicsWorld& w) {
+        return uint64_t{w.AnyWithinReach(origin, 10, [](ColliderId, uint64_t user) { return user == 2; })};
+    };
+    struct Case {
+        const char* name;
+        Query first;
+        Query second;
+        uint64_t seen;
+    };
+    const Case cases[] = {
+        {"a plain ray, then one meeting triggers", plain, withTriggers, 2},
+        {"a plain ray, then all hits with triggers", plain, allWithTriggers, 1 + 2 + 3},
+        {"a plain ray, then a look for a trigger within reach", plain, triggerWithinReach, 1},
+        {"a ray meeting triggers, then a plain one", withTriggers, plain, 1},
+        {"a look within reach, then a ray meeting triggers", triggerWithinReach, withTriggers, 2},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        StaticBox(world, glm::vec3(0, 0, 4), glm::vec3(1), 1);
+        StaticBox(world, glm::vec3(0, 0, 2), glm::vec3(1), 2, true);
+        ColliderDesc ball = Posed(ColliderDesc::Sphere({}, 0.5f), {0, 0, 6});
+        ball.user = 3;
+        world.CreateCollider(ball);
+        c.first(world);
+        EXPECT_EQ(c.second(world), c.seen) << c.name;
+    }
+}
+
+// A shape resized where it stands is met at its new size, also where it did not reach
+// before, by the next ray from the origin the last one came from and by one from elsewhere.
+TEST(RayCast, AShapeResizedWhereItStandsIsMetAtItsNewSize) {
+    for (const glm::vec3 origin : {glm::vec3(1.5f, 0, 0), glm::vec3(1.5f, 0, 0.5f)}) {
+        PhysicsWorld world;
+        const ColliderId box = StaticBox(world, glm::vec3(0, 0, 5), glm::vec3(1));
+        ASSERT_FALSE(world.RayCast(glm::vec3(1.5f, 0, 0), kForward, 10)) << "beside the box at first";
+        world.SetColliderScale(box, glm::vec3(4));
+        const std::optional<RayHit> hit = world.RayCast(origin, kForward, 10);
+        ASSERT_TRUE(hit);
+        EXPECT_NEAR(hit->distance, 3.0f - origin.z, 1e-4f);
     }
 }
 
