@@ -90,7 +90,7 @@ void StageWorld::updateAabbs() {
     BT_PROFILE("updateAabbs");
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject& object = *m_collisionObjects[i];
-        if (m_forceUpdateAllAabbs || object.isActive()) owner_.RefreshBounds(object);
+        if ((m_forceUpdateAllAabbs || object.isActive()) && object.getBroadphaseHandle()) owner_.RefreshBounds(object);
     }
 }
 
@@ -123,12 +123,10 @@ void StageWorld::predictUnconstraintMotion(btScalar timeStep) {
                                DampingFactor(linearDamping_, body.getLinearDamping(), timeStep));
         body.setAngularVelocity(body.getAngularVelocity() *
                                 DampingFactor(angularDamping_, body.getAngularDamping(), timeStep));
-        // Only the bounds read the predicted pose before the step replaces it, and the
-        // bounds of an empty shape are its place.
-        btTransform& predicted = body.getInterpolationWorldTransform();
-        if (body.getCollisionShape()->getShapeType() == EMPTY_SHAPE_PROXYTYPE)
-            predicted.setOrigin(body.getWorldTransform().getOrigin() + body.getLinearVelocity() * timeStep);
-        else body.predictIntegratedTransform(timeStep, predicted);
+        // Only the bounds read the predicted pose before the step replaces it, and a body
+        // without solids has none.
+        if (body.getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE)
+            body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
     }
 }
 
@@ -194,6 +192,7 @@ BoundsPose* PhysicsWorld::Impl::KeptBounds(const btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::UpdateBounds(btCollisionObject& object) {
+    if (!object.getBroadphaseHandle()) return;  // a body without solids
     world.updateSingleAabb(&object);
     if (BoundsPose* kept = KeptBounds(object)) *kept = {object.getWorldTransform(), true};
 }
@@ -237,7 +236,7 @@ void PhysicsWorld::Step(float dt) {
     for (uint32_t i = 1; i < w.bodies.size(); ++i) {
         BodyRecord& b = w.bodies[i];
         if (!b.alive || !b.inWorld) continue;
-        if (w.IsDynamic(b) && !w.WithinBounds(*b.rigid)) w.UpdateBounds(*b.rigid);
+        if (w.IsDynamic(b) && !b.children.empty() && !w.WithinBounds(*b.rigid)) w.UpdateBounds(*b.rigid);
         w.SyncTriggers(b, true);
     }
     w.CollectContacts();

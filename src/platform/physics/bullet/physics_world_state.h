@@ -115,10 +115,11 @@ struct PairFilter : btOverlapFilterCallback {
 // the contacts it would predict.
 //
 // Most of a stage's dynamic bodies carry no solid shape (an animal's colliders are trigger
-// volumes): their bounds are a point, so the prediction they take in needs no turn. A step
-// without contacts to answer or joints (most of them) has nothing for the solver but each
-// body's forces, which it adds here. Damping takes one power per stage, not two per body;
-// the kinematic bodies' moves are looked for among bodies, not among every collider.
+// volumes): such a body has no place in the broadphase (AddBodyToWorld keeps it out), and
+// no bounds to predict a move for. A step without contacts to answer or joints (most of
+// them) has nothing for the solver but each body's forces, which it adds here. Damping
+// takes one power per stage, not two per body; the kinematic bodies' moves are looked for
+// among bodies, not among every collider.
 class StageWorld final : public btDiscreteDynamicsWorld {
 public:
     StageWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,

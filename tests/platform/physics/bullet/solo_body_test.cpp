@@ -215,7 +215,8 @@ TEST(SoloBody, SpinDecaysByTheAngularDamping) {
     world.CreateCollider(ball);
     // An off-centre knock, then the pusher stops.
     for (int i = 0; i < 8; ++i) {
-        world.SetPose(pusher, {kd.pose.position + glm::vec3(0.04f * static_cast<float>(i + 1), 0, 0), {}});
+        world.SetPose(pusher,
+                      {kd.pose.position + glm::vec3(0.04f * static_cast<float>(i + 1), 0, 0), glm::quat(1, 0, 0, 0)});
         world.Step();
     }
     for (int i = 0; i < 20; ++i) world.Step();
@@ -225,6 +226,77 @@ TEST(SoloBody, SpinDecaysByTheAngularDamping) {
     const float after = glm::length(world.GetAngularVelocity(box.body));
     EXPECT_NEAR(after / before, std::pow(0.95f, PhysicsWorld::kFixedStep), 1e-6f);
 }
+
+// A body without solids is kept out of the broadphase; whenever it gains one it must meet
+// the floor again.
+struct SolidsCase {
+    const char* name;
+    std::function<void(PhysicsWorld&, BodyId, ColliderId&, int step)> each;
+    bool rests;  // on the floor at the end, or fell through it
+};
+
+class BodySolids : public ::testing::TestWithParam<SolidsCase> {};
+
+TEST_P(BodySolids, MeetsTheFloorWhileItHasASolid) {
+    PhysicsWorld world;
+    Floor(world);
+    BoxBody box = AddBoxBody(world, glm::vec3(0, 1, 0));
+    ColliderDesc feeler = ColliderDesc::Sphere(glm::vec3(0), 0.1f);
+    feeler.body = box.body;
+    feeler.trigger = true;
+    world.CreateCollider(feeler);
+    for (int i = 0; i < 150; ++i) {
+        GetParam().each(world, box.body, box.collider, i);
+        world.Step();
+    }
+    const float y = world.GetPose(box.body).position.y;
+    if (GetParam().rests) {
+        EXPECT_NEAR(y, 0.25f, 0.03f);
+    } else {
+        EXPECT_LT(y, -1.0f);
+    }
+    // Rays meet the body exactly while it has a solid.
+    const auto hit = world.RayCast(glm::vec3(0, y + 5, 0), glm::vec3(0, -1, 0), 4.9f);
+    EXPECT_EQ(hit.has_value(), world.IsAlive(box.collider) && world.IsColliderEnabled(box.collider));
+}
+
+ColliderId AddSolid(PhysicsWorld& w, BodyId b) {
+    ColliderDesc c = ColliderDesc::Box(glm::vec3(0), glm::vec3(0.5f));
+    c.body = b;
+    c.friction = 0;
+    return w.CreateCollider(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, BodySolids,
+                         ::testing::Values(SolidsCase{"KeptFromTheStart",
+                                                      [](PhysicsWorld&, BodyId, ColliderId&, int) {}, true},
+                                           SolidsCase{"DisabledFallsThrough",
+                                                      [](PhysicsWorld& w, BodyId, ColliderId& c, int step) {
+                                                          if (step == 0) w.SetColliderEnabled(c, false);
+                                                      },
+                                                      false},
+                                           SolidsCase{"EnabledAgainInTheAir",
+                                                      [](PhysicsWorld& w, BodyId, ColliderId& c, int step) {
+                                                          if (step == 0 || step == 5)
+                                                              w.SetColliderEnabled(c, step == 5);
+                                                      },
+                                                      true},
+                                           SolidsCase{"ReplacedInTheAir",
+                                                      [](PhysicsWorld& w, BodyId b, ColliderId& c, int step) {
+                                                          if (step == 0) w.DestroyCollider(c);
+                                                          if (step == 5) c = AddSolid(w, b);
+                                                      },
+                                                      true},
+                                           SolidsCase{"MadeKinematicAndBackWithoutASolid",
+                                                      [](PhysicsWorld& w, BodyId b, ColliderId& c, int step) {
+                                                          if (step == 0) w.DestroyCollider(c);
+                                                          if (step == 1 || step == 2) w.SetKinematic(b, step == 1);
+                                                          if (step == 3) w.SetBodyEnabled(b, false);
+                                                          if (step == 4) w.SetBodyEnabled(b, true);
+                                                          if (step == 5) c = AddSolid(w, b);
+                                                      },
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace herd
