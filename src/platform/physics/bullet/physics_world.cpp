@@ -94,7 +94,7 @@ void StageWorld::updateAabbs() {
     BT_PROFILE("updateAabbs");
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject& object = *m_collisionObjects[i];
-        if (m_forceUpdateAllAabbs || object.isActive()) owner_.RefreshBounds(object);
+        if ((m_forceUpdateAllAabbs || object.isActive()) && object.getBroadphaseHandle()) owner_.RefreshBounds(object);
     }
 }
 
@@ -103,6 +103,72 @@ void StageWorld::createPredictiveContacts(btScalar) {
     // motion threshold of continuous collision, which stays 0 (off) here.
     releasePredictiveContacts();
     for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) m_nonStaticRigidBodies[i]->setHitFraction(1);
+}
+
+void StageWorld::saveKinematicState(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        if (body.isKinematicObject() && body.getActivationState() != ISLAND_SLEEPING) body.saveKinematicState(timeStep);
+    }
+}
+
+btScalar StageWorld::DampingFactor(Damping& kept, btScalar damping, btScalar timeStep) {
+    if (!kept.known || kept.damping != damping || kept.step != timeStep)
+        kept = {damping, timeStep, btPow(btScalar(1) - damping, timeStep), true};
+    return kept.factor;
+}
+
+void StageWorld::predictUnconstraintMotion(btScalar timeStep) {
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        if (body.isStaticOrKinematicObject()) continue;
+        // The engine's damping (no body asks for its additional damping).
+        body.setLinearVelocity(body.getLinearVelocity() *
+                               DampingFactor(linearDamping_, body.getLinearDamping(), timeStep));
+        body.setAngularVelocity(body.getAngularVelocity() *
+                                DampingFactor(angularDamping_, body.getAngularDamping(), timeStep));
+        // Only the bounds read the predicted pose before the step replaces it, and a body
+        // without solids has none.
+        if (body.getCollisionShape()->getShapeType() != EMPTY_SHAPE_PROXYTYPE)
+            body.predictIntegratedTransform(timeStep, body.getInterpolationWorldTransform());
+    }
+}
+
+bool StageWorld::NeedsSolver() {
+    if (m_constraints.size() > 0) return true;
+    for (int i = 0; i < m_dispatcher1->getNumManifolds(); ++i) {
+        const btPersistentManifold& m = *m_dispatcher1->getManifoldByIndexInternal(i);
+        if (m_dispatcher1->needsResponse(m.getBody0(), m.getBody1())) return true;
+    }
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        const btRigidBody& body = *m_nonStaticRigidBodies[i];
+        if (!body.isStaticOrKinematicObject() && body.getActivationState() != DISABLE_DEACTIVATION) return true;
+    }
+    return false;
+}
+
+void StageWorld::calculateSimulationIslands() {
+    // Islands only group what the solver answers together.
+    forcesOnly_ = !NeedsSolver();
+    if (!forcesOnly_) btDiscreteDynamicsWorld::calculateSimulationIslands();
+}
+
+void StageWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+    if (!forcesOnly_) {
+        btDiscreteDynamicsWorld::solveConstraints(solverInfo);
+        return;
+    }
+    // What the solver makes of a body with nothing to answer, in its order of operations:
+    // its velocities plus no change (which turns a -0 into 0), plus the forces' impulses.
+    const btVector3 none(0, 0, 0);
+    const btScalar dt = solverInfo.m_timeStep;
+    for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        if (body.isStaticOrKinematicObject() || body.getInvMass() == 0) continue;
+        body.setLinearVelocity((body.getLinearVelocity() + none) + body.getTotalForce() * body.getInvMass() * dt);
+        body.setAngularVelocity((body.getAngularVelocity() + none) +
+                                body.getTotalTorque() * body.getInvInertiaTensorWorld() * dt);
+    }
 }
 
 bool PhysicsWorld::Impl::WithinBounds(const btCollisionObject& object) const {
@@ -130,6 +196,7 @@ BoundsPose* PhysicsWorld::Impl::KeptBounds(const btCollisionObject& object) {
 }
 
 void PhysicsWorld::Impl::UpdateBounds(btCollisionObject& object) {
+    if (!object.getBroadphaseHandle()) return;  // a body without solids
     world.updateSingleAabb(&object);
     if (BoundsPose* kept = KeptBounds(object)) *kept = {object.getWorldTransform(), true};
 }
@@ -173,7 +240,7 @@ void PhysicsWorld::Step(float dt) {
     for (uint32_t i = 1; i < w.bodies.size(); ++i) {
         BodyRecord& b = w.bodies[i];
         if (!b.alive || !b.inWorld) continue;
-        if (w.IsDynamic(b) && !w.WithinBounds(*b.rigid)) w.UpdateBounds(*b.rigid);
+        if (w.IsDynamic(b) && !b.children.empty() && !w.WithinBounds(*b.rigid)) w.UpdateBounds(*b.rigid);
         w.SyncTriggers(b, true);
     }
     w.CollectContacts();

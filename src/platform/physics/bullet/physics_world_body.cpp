@@ -80,6 +80,12 @@ void PhysicsWorld::Impl::AddBodyToWorld(uint32_t slot) {
     BodyRecord& b = bodies[slot];
     if (b.inWorld) return;
     world.addRigidBody(b.rigid.get());
+    // A body without solids meets nothing (the pair filter turns down all its pairs), yet
+    // each move of its point in the broadphase searched the trees for pairs: it stays out.
+    if (b.children.empty()) {
+        broadphase.destroyProxy(b.rigid->getBroadphaseHandle(), &dispatcher);
+        b.rigid->setBroadphaseHandle(nullptr);
+    }
     b.inWorld = true;
     b.bounds.known = false;
     ++revision;

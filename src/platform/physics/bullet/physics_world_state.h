@@ -116,11 +116,19 @@ struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
-// The engine's world, leaving out work a stage never needs. Its bounds pass skips what
-// stands where its bounds were worked out: a stage's kinematic bodies and trigger volumes
-// mostly stand still, and each pass over them ran the broadphase. A dynamic body's bounds
-// are always worked out again, as they take in where the step predicts it goes. No body
-// asks for continuous collision, so no step looks for the contacts it would predict.
+// The engine's world, leaving out work a stage never needs, every result the same to the
+// bit. Its bounds pass skips what stands where its bounds were worked out: a stage's
+// kinematic bodies and trigger volumes mostly stand still, and each pass over them ran the
+// broadphase. A dynamic body's bounds are always worked out again, as they take in where
+// the step predicts it goes. No body asks for continuous collision, so no step looks for
+// the contacts it would predict.
+//
+// Most of a stage's dynamic bodies carry no solid shape (an animal's colliders are trigger
+// volumes): such a body has no place in the broadphase (AddBodyToWorld keeps it out), and
+// no bounds to predict a move for. A step without contacts to answer or joints (most of
+// them) has nothing for the solver but each body's forces, which it adds here. Damping
+// takes one power per stage, not two per body; the kinematic bodies' moves are looked for
+// among bodies, not among every collider.
 class StageWorld final : public btDiscreteDynamicsWorld {
 public:
     StageWorld(PhysicsWorld::Impl& owner, btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
@@ -128,9 +136,27 @@ public:
         btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), owner_(owner) {}
     void updateAabbs() override;
     void createPredictiveContacts(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
+    void predictUnconstraintMotion(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
+    void solveConstraints(btContactSolverInfo& solverInfo) override;
 
 private:
+    // (1 - damping) to the power of the step, as last worked out.
+    struct Damping {
+        btScalar damping = 0;
+        btScalar step = 0;
+        btScalar factor = 1;
+        bool known = false;
+    };
+    static btScalar DampingFactor(Damping& kept, btScalar damping, btScalar timeStep);
+    // Whether the step has contacts for the solver to answer, joints, or bodies that may sleep.
+    bool NeedsSolver();
+
     PhysicsWorld::Impl& owner_;
+    Damping linearDamping_;
+    Damping angularDamping_;
+    bool forcesOnly_ = false;  // this step's solving is each body's forces alone
 };
 
 struct PhysicsWorld::Impl {

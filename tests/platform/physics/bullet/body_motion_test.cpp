@@ -166,17 +166,7 @@ std::vector<Pose> RunBusyScene() {
     kd.kinematic = true;
     kd.pose.position = glm::vec3(-3, 0.3f, 3);
     BoxBody pusher = AddBoxBody(world, kd.pose.position, 0.5f, 0, kd);
-    BodyDesc dd;
-    dd.useGravity = false;
-    dd.pose.position = glm::vec3(2.5f, 0.6f, 0);
-    BodyId door = world.CreateBody(dd);
-    ColliderDesc dc = ColliderDesc::Box(glm::vec3(0), glm::vec3(1, 1, 0.1f));
-    dc.body = door;
-    world.CreateCollider(dc);
-    HingeDesc h;
-    h.body = door;
-    h.anchor = glm::vec3(2, 0.6f, 0);
-    world.CreateHinge(h);
+    const BodyId door = HingedDoor(world, glm::vec3(2, 0.6f, 0)).body;
 
     for (int i = 0; i < 500; ++i) {
         world.SetPose(pusher.body, {glm::vec3(-3 + 0.012f * i, 0.3f, 3 - 0.01f * i), Yaw(0.5f * i)});

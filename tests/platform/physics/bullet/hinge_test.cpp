@@ -14,18 +14,9 @@ using namespace physics_scene;
 TEST(Hinge, DoorPushedByABodySwingsOpenWithinItsLimitsAndComesBack) {
     PhysicsWorld world;
     // A door 1 wide hanging from a vertical axis at its left edge (x = 0).
-    BodyDesc dd;
-    dd.useGravity = false;
-    dd.pose.position = glm::vec3(0.5f, 0.5f, 0);
-    BodyId door = world.CreateBody(dd);
-    ColliderDesc dc = ColliderDesc::Box(glm::vec3(0), glm::vec3(1, 1, 0.1f));
-    dc.body = door;
-    dc.friction = 0;
-    world.CreateCollider(dc);
-    HingeDesc h;
-    h.body = door;
-    h.anchor = glm::vec3(0, 0.5f, 0);
-    JointId hinge = world.CreateHinge(h);
+    const Door hung = HingedDoor(world, glm::vec3(0, 0.5f, 0), 0);
+    const BodyId door = hung.body;
+    const JointId hinge = hung.hinge;
     ASSERT_TRUE(hinge);
 
     // An animal walking into the door's free half, its velocity written as a drag would.

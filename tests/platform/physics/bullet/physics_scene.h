@@ -41,6 +41,30 @@ inline BoxBody AddBoxBody(PhysicsWorld& world, glm::vec3 position, float edge = 
     return b;
 }
 
+struct Door {
+    BodyId body;
+    JointId hinge;
+};
+
+// A door 1 wide and high and 0.1 thick, free of gravity, hanging from a vertical axis
+// through `anchor` at its left edge.
+inline Door HingedDoor(PhysicsWorld& world, glm::vec3 anchor, float friction = 0.6f) {
+    BodyDesc dd;
+    dd.useGravity = false;
+    dd.pose.position = anchor + glm::vec3(0.5f, 0, 0);
+    Door door;
+    door.body = world.CreateBody(dd);
+    ColliderDesc dc = ColliderDesc::Box(glm::vec3(0), glm::vec3(1, 1, 0.1f));
+    dc.body = door.body;
+    dc.friction = friction;
+    world.CreateCollider(dc);
+    HingeDesc h;
+    h.body = door.body;
+    h.anchor = anchor;
+    door.hinge = world.CreateHinge(h);
+    return door;
+}
+
 inline std::vector<ContactEvent> StepFor(PhysicsWorld& world, int steps) {
     std::vector<ContactEvent> all;
     for (int i = 0; i < steps; ++i) {
