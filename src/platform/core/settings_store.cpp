@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
 #include "platform/core/log.h"
 
@@ -591,19 +590,13 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool SettingsStore::SetInts(std::span<const std::pair<std::string_view, int64_t>> values) {
-    std::vector<std::string_view> keys;
-    for (const auto& value : values) keys.push_back(value.first);
-    return Write(std::span<const std::string_view>(keys), "write", [&](Connection& connection, std::string& error) {
-        return InTransaction(connection, error, [&] {
-            for (const auto& [key, number] : values) {
-                StatementUse use{connection.setInt};
-                BindText(use.statement, 1, key);
-                sqlite3_bind_int64(use.statement, 2, number);
-                if (!Step(connection, use.statement, error)) return false;
-            }
-            return true;
-        });
-    });
+    bool written = true;
+    {
+        const CommitScope scope(*this);
+        for (const auto& [key, number] : values) written = SetInt(key, number) && written;
+    }
+    // A commit that failed at the scope's end left the changes in memory only.
+    return written && !HasUnsavedChanges();
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {

@@ -40,7 +40,7 @@ public:
     // A key holds one value; writing an integer over a text (or back) replaces it.
     bool SetInt(std::string_view key, int64_t value);
     bool SetString(std::string_view key, std::string_view value);
-    // Writes every pair in one transaction: after a crash the file holds all of them or none.
+    // Writes every pair in one commit scope: after a crash the file holds all of them or none.
     bool SetInts(std::span<const std::pair<std::string_view, int64_t>> values);
     bool SetInts(std::initializer_list<std::pair<std::string_view, int64_t>> values) {
         return SetInts(std::span(values.begin(), values.size()));
