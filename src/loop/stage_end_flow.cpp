@@ -173,8 +173,9 @@ void StageLoopManager::ShowFailurePanel() {
 }
 
 void StageLoopManager::PayStage(int coins) {
-    // The wallet writes through to the settings store, so the coins are kept before
-    // anything shows the stage as paid.
+    if (!_stageEndWrites) _stageEndWrites = std::make_unique<SettingsStore::CommitScope>();
+    // The wallet writes through to the settings store; the coins are kept, with the
+    // cleared level, before the stage is reported as cleared.
     if (TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get()) {
         wallet->Coin.SetValue(SaturateToInt(static_cast<int64_t>(wallet->Coin.Value()) + coins));
     } else {

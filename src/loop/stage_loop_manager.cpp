@@ -224,6 +224,7 @@ void StageLoopManager::Init() {
 
 void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
     ClearedLevel::SetValue(_currentLevel);
+    _stageEndWrites.reset();
     if (_currentLevel == 3) RequestRatingPrompt();
     if (EventSender* sender = EventSender::Singleton.Get()) sender->PostLevelUp(_currentLevel);
 

@@ -14,12 +14,17 @@
 // so a scene change drops them, and each Init drops those still pending from the stage
 // it replaces. An interstitial whose end never comes is given up after
 // kInterstitialWaitSeconds and the next stage is built.
+//
+// A cleared stage's writes, from the payment to the cleared level (with a skin taken on
+// the way), reach the settings store in one commit: after a crash it holds the coins with
+// the level that paid them, or neither.
 #include <memory>
 #include <string>
 
 #include "platform/core/component.h"
 #include "platform/core/component_registry.h"
 #include "platform/core/handle.h"
+#include "platform/core/settings_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/graphics.h"
 
@@ -144,6 +149,8 @@ private:
     // given-up wait cannot build a second stage.
     int _interstitialWait = 0;
     int _interstitialCount = 0;
+    // Open from the payment until the cleared level is stored.
+    std::unique_ptr<SettingsStore::CommitScope> _stageEndWrites;
 };
 
 }  // namespace herd

@@ -31,6 +31,7 @@ void EventSender::Awake() { RegisterKeepFirst(*this, Singleton); }
 void EventSender::Start() { ProgressionAnalytics::Current().Initialize(); }
 
 void EventSender::PostLevelUp(int level) {
+    const EventAnalytics::Group group;
     ProgressionAnalytics::Current().AddProgressionEvent(ProgressionStatus::Complete, "Level_" + ThreeDigits(level),
                                                         "Level_Progress");
     EventAnalytics::Current().LogEvent("level_end", "level", level);
@@ -45,6 +46,7 @@ void EventSender::PostRewardAdShown() { PostAdShown(RWD_COUNT, "Rwd_", "RWD_Prog
 
 void EventSender::PostAdShown(std::string_view key, std::string_view prefix, std::string_view progression,
                               std::string_view event) {
+    const EventAnalytics::Group group;
     using stored_value_detail::ReadInt;
     // The range leaves room for the + 1; a counter at its top stays there.
     const int stored = ReadInt(key, 0, value_bounds::kAdCount);

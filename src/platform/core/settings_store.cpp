@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
 #include "platform/core/log.h"
 
@@ -96,16 +95,22 @@ bool Step(Connection& connection, sqlite3_stmt* statement, std::string& error) {
     return false;
 }
 
-// Runs `body` as one transaction; rolled back unless it and the commit succeed.
+// Runs `body` as one transaction, or as a savepoint inside the one a commit scope holds
+// open; rolled back unless it and the commit succeed.
 template <class Body>
 bool InTransaction(Connection& connection, std::string& error, Body body) {
-    if (sqlite3_exec(connection.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const bool nested = !sqlite3_get_autocommit(connection.db);
+    if (sqlite3_exec(connection.db, nested ? "SAVEPOINT part" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
         error = sqlite3_errmsg(connection.db);
         return false;
     }
-    if (body() && sqlite3_exec(connection.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    if (body() &&
+        sqlite3_exec(connection.db, nested ? "RELEASE part" : "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        return true;
+    }
     if (error.empty()) error = sqlite3_errmsg(connection.db);
-    sqlite3_exec(connection.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_exec(connection.db, nested ? "ROLLBACK TO part; RELEASE part" : "ROLLBACK", nullptr, nullptr, nullptr);
     return false;
 }
 
@@ -362,6 +367,11 @@ SettingsStore::~SettingsStore() {
 
 void SettingsStore::StartOverlay(const std::string& fault) {
     lastFault_ = fault;
+    if (scopeTransaction_) {
+        scopeTransaction_ = false;
+        // A failed commit may have rolled it back already.
+        if (!sqlite3_get_autocommit(file_->db)) sqlite3_exec(file_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
     std::string error;
     if (Connect(":memory:", false, overlay_, error) != SQLITE_OK) {
         Log::Error("Settings store " + Quoted(path_) + ": " + fault + "; nor could changes be kept in memory (" +
@@ -369,6 +379,19 @@ void SettingsStore::StartOverlay(const std::string& fault) {
         return;
     }
     size_t read = file_ ? CopyAllRows(file_->db, *overlay_) : ReadWhatRemains(path_, *overlay_);
+    // The file went back to where the scope began; its changes so far are carried over.
+    if (scopeClear_) {
+        StatementUse use{overlay_->removeAll};
+        Step(*overlay_, use.statement, error);
+        unsavedClear_ = true;
+        unsaved_.clear();
+    }
+    for (const std::string& key : scopeKeys_) {
+        if (scopeRows_) CopyRow(*scopeRows_, *overlay_, key, key, error);
+        unsaved_.insert(key);
+    }
+    scopeKeys_.clear();
+    scopeClear_ = false;
     std::error_code ec;
     const uintmax_t size = fs::file_size(path_, ec);
     if (read == 0 && !ec && size > 0) {
@@ -407,11 +430,58 @@ bool SettingsStore::SaveOverlay() {
     return true;
 }
 
+void SettingsStore::RecordScopeChange(std::span<const std::string_view> keys) {
+    std::string error;
+    if (!scopeRows_ && Connect(":memory:", false, scopeRows_, error) != SQLITE_OK) {
+        Log::Error("Settings store " + Quoted(path_) + ": could not keep a copy of a group of writes in memory (" +
+                   error + "); should its commit fail, they are lost");
+    }
+    if (keys.size() == 0) {
+        scopeClear_ = true;
+        scopeKeys_.clear();
+        return;
+    }
+    for (std::string_view key : keys) {
+        scopeKeys_.emplace(key);
+        if (scopeRows_) CopyRow(*file_, *scopeRows_, key, key, error);
+    }
+}
+
+void SettingsStore::EndScope() {
+    if (--scopeDepth_ > 0) return;
+    if (scopeTransaction_) {
+        if (sqlite3_exec(file_->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            scopeTransaction_ = false;
+            scopeKeys_.clear();
+            scopeClear_ = false;
+            return;
+        }
+        const std::string what = scopeClear_ ? std::string("all keys") : KeyList(scopeKeys_);
+        StartOverlay("could not write " + what + " (" + sqlite3_errmsg(file_->db) + ")");
+    }
+    if (overlay_) SaveOverlay();
+}
+
+SettingsStore::CommitScope::CommitScope(SettingsStore& store) : store_(store) { ++store_.scopeDepth_; }
+
+SettingsStore::CommitScope::~CommitScope() { store_.EndScope(); }
+
 template <class Change>
 bool SettingsStore::Write(std::span<const std::string_view> keys, const char* verb, Change change) {
     std::string error;
     if (!overlay_) {
-        if (file_ && change(*file_, error)) return true;
+        // A scope's transaction starts with its first write, so that an empty one costs nothing.
+        if (file_ && scopeDepth_ > 0 && !scopeTransaction_) {
+            if (sqlite3_exec(file_->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                scopeTransaction_ = true;
+            } else {
+                error = sqlite3_errmsg(file_->db);
+            }
+        }
+        if (file_ && error.empty() && change(*file_, error)) {
+            if (scopeTransaction_) RecordScopeChange(keys);
+            return true;
+        }
         std::string what = keys.size() == 0 ? std::string("all keys") : Quoted(*keys.begin());
         StartOverlay(std::string("could not ") + verb + " " + what + " (" + (error.empty() ? "no store" : error) + ")");
         if (!overlay_) return false;
@@ -422,7 +492,8 @@ bool SettingsStore::Write(std::span<const std::string_view> keys, const char* ve
         unsaved_.clear();
     }
     for (std::string_view key : keys) unsaved_.emplace(key);
-    return SaveOverlay();
+    // Inside a scope the save waits for its end, so that the group stays together.
+    return scopeDepth_ == 0 && SaveOverlay();
 }
 
 bool SettingsStore::HasKey(std::string_view key) const {
@@ -519,19 +590,13 @@ bool SettingsStore::SetString(std::string_view key, std::string_view value) {
 }
 
 bool SettingsStore::SetInts(std::span<const std::pair<std::string_view, int64_t>> values) {
-    std::vector<std::string_view> keys;
-    for (const auto& value : values) keys.push_back(value.first);
-    return Write(std::span<const std::string_view>(keys), "write", [&](Connection& connection, std::string& error) {
-        return InTransaction(connection, error, [&] {
-            for (const auto& [key, number] : values) {
-                StatementUse use{connection.setInt};
-                BindText(use.statement, 1, key);
-                sqlite3_bind_int64(use.statement, 2, number);
-                if (!Step(connection, use.statement, error)) return false;
-            }
-            return true;
-        });
-    });
+    bool written = true;
+    {
+        const CommitScope scope(*this);
+        for (const auto& [key, number] : values) written = SetInt(key, number) && written;
+    }
+    // A commit that failed at the scope's end left the changes in memory only.
+    return written && !HasUnsavedChanges();
 }
 
 bool SettingsStore::DeleteKey(std::string_view key) {

@@ -1,6 +1,6 @@
 #pragma once
 // Integers and texts by key, kept in SQLite. Every write that reports success is durable
-// when it returns.
+// when it returns, or, made while a CommitScope is open, when the outermost scope ends.
 //
 // A file that SQLite finds is not a database, or is corrupt, is moved aside to
 // "<path>.corrupt-<n>", named in an error line, and a fresh store is created in its place.
@@ -40,7 +40,7 @@ public:
     // A key holds one value; writing an integer over a text (or back) replaces it.
     bool SetInt(std::string_view key, int64_t value);
     bool SetString(std::string_view key, std::string_view value);
-    // Writes every pair in one transaction: after a crash the file holds all of them or none.
+    // Writes every pair in one commit scope: after a crash the file holds all of them or none.
     bool SetInts(std::span<const std::pair<std::string_view, int64_t>> values);
     bool SetInts(std::initializer_list<std::pair<std::string_view, int64_t>> values) {
         return SetInts(std::span(values.begin(), values.size()));
@@ -50,6 +50,23 @@ public:
     // Moves whatever key holds, unchanged, to AsideKey(key) (replacing what was there).
     bool SetAside(std::string_view key);
     static std::string AsideKey(std::string_view key) { return std::string(key) + "_corrupt"; }
+
+    // Writes made while one lives reach the file in one commit when the outermost ends:
+    // after a crash the file holds all of them or none. Reads inside see them at once. A
+    // write inside returns true once its change is made; a failure, whether in a write or
+    // in the commit at the end, is reported as a failed write is, and then every change of
+    // the group lives in the in-memory overlay until it can be saved, again in one commit.
+    // The store must outlive the scope.
+    class CommitScope {
+    public:
+        explicit CommitScope(SettingsStore& store = Current());
+        ~CommitScope();
+        CommitScope(const CommitScope&) = delete;
+        CommitScope& operator=(const CommitScope&) = delete;
+
+    private:
+        SettingsStore& store_;
+    };
 
     // True while some change lives only in memory.
     bool HasUnsavedChanges() const { return overlay_ != nullptr; }
@@ -69,8 +86,12 @@ public:
 
 private:
     SettingsStore();
-    // Starts keeping changes in memory, seeded with what can still be read from the file.
+    // Starts keeping changes in memory, seeded with what can still be read from the file
+    // and every change of the open commit scope.
     void StartOverlay(const std::string& fault);
+    // Keeps the rows of `keys` as a change of the open commit scope, for StartOverlay.
+    void RecordScopeChange(std::span<const std::string_view> keys);
+    void EndScope();
     // Writes the changes kept in memory to the file; true when they are all saved.
     bool SaveOverlay();
     // Runs `change` on the file, or on the overlay (then retrying the save) when it fails.
@@ -87,6 +108,11 @@ private:
     std::set<std::string, std::less<>> unsaved_;
     bool unsavedClear_ = false;  // DeleteAll ran on the overlay
     bool unreadFile_ = false;    // the file holds values none of which could be read: never saved over
+    int scopeDepth_ = 0;
+    bool scopeTransaction_ = false;          // the file has the open scope's transaction
+    std::unique_ptr<Connection> scopeRows_;  // the scope's changed rows, in memory
+    std::set<std::string, std::less<>> scopeKeys_;
+    bool scopeClear_ = false;  // DeleteAll ran in the scope
     std::string lastFault_;
 };
 

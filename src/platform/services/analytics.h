@@ -40,6 +40,24 @@ public:
     static EventAnalytics& Current();
     // nullptr goes back to the in-memory recorder. The caller keeps ownership.
     static void SetCurrent(EventAnalytics* analytics);
+
+    // The events, of either SDK, posted to the current analytics while one lives are kept
+    // together when the outermost ends (one durable commit where they are kept durably).
+    // The analytics must outlive it.
+    class Group {
+    public:
+        Group() : analytics_(Current()) { analytics_.BeginGroup(); }
+        ~Group() { analytics_.EndGroup(); }
+        Group(const Group&) = delete;
+        Group& operator=(const Group&) = delete;
+
+    private:
+        EventAnalytics& analytics_;
+    };
+
+protected:
+    virtual void BeginGroup() {}
+    virtual void EndGroup() {}
 };
 
 class ProgressionAnalytics {

@@ -100,18 +100,26 @@ void EventQueue::ReportRecovery() {
     Log::Info("analytics queue " + path_ + " keeps events again");
 }
 
-bool EventQueue::Append(const QueuedEvent& event) {
+bool EventQueue::Append(std::span<const QueuedEvent> events) {
     std::lock_guard lock(mutex_);
     if (!db_) return false;
+    if (!Exec("BEGIN IMMEDIATE")) return false;
     Statement insert(db_, "INSERT OR IGNORE INTO events (id, json) VALUES (?1, ?2)");
-    insert.Bind(1, event.id);
-    insert.Bind(2, event.json);
-    if (!insert.ok || sqlite3_step(insert.stmt) != SQLITE_DONE) {
+    bool ok = insert.ok;
+    for (const QueuedEvent& event : events) {
+        if (!ok) break;
+        insert.Bind(1, event.id);
+        insert.Bind(2, event.json);
+        ok = sqlite3_step(insert.stmt) == SQLITE_DONE;
+        sqlite3_reset(insert.stmt);
+    }
+    if (ok) DropBeyondLimit();
+    if (!ok || !Exec("COMMIT")) {
         ReportFault("cannot be written");
+        Exec("ROLLBACK");
         return false;
     }
     ReportRecovery();
-    DropBeyondLimit();
     return true;
 }
 

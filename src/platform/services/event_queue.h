@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
     EventQueue& operator=(const EventQueue&) = delete;
 
     // False (with the error line above) when the event could not be kept.
-    bool Append(const QueuedEvent& event);
+    bool Append(const QueuedEvent& event) { return Append(std::span(&event, 1)); }
+    // Keeps the events in one transaction, in order: all of them or none.
+    bool Append(std::span<const QueuedEvent> events);
     // Up to `count` of the oldest events, oldest first.
     std::vector<QueuedEvent> Oldest(size_t count);
     // Removes the events with these ids (unknown ids are ignored).

@@ -22,7 +22,17 @@ QueuedAnalytics::QueuedAnalytics(Options options) : queue_(options.queuePath) {
     }
 }
 
-QueuedAnalytics::~QueuedAnalytics() = default;
+QueuedAnalytics::~QueuedAnalytics() {
+    // A group still open at exit is kept all the same.
+    if (!grouped_.empty()) Send(grouped_);
+}
+
+void QueuedAnalytics::EndGroup() {
+    if (--groupDepth_ > 0 || grouped_.empty()) return;
+    const std::vector<QueuedEvent> events = std::move(grouped_);
+    grouped_.clear();
+    Send(events);
+}
 
 void QueuedAnalytics::LogEvent(std::string_view name) { Keep(AnalyticsEvent::Named(std::string(name))); }
 
@@ -57,17 +67,27 @@ std::string QueuedAnalytics::EventJson(const AnalyticsEvent& event, const std::s
 void QueuedAnalytics::Keep(const AnalyticsEvent& event) {
     const auto now = std::chrono::system_clock::now().time_since_epoch();
     const std::string id = RandomUuid();
-    const std::string json =
-        EventJson(event, id, queue_.InstallId(), std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
-    queue_.Append({id, json});
+    QueuedEvent queued{id, EventJson(event, id, queue_.InstallId(),
+                                     std::chrono::duration_cast<std::chrono::milliseconds>(now).count())};
+    if (groupDepth_ > 0) {
+        grouped_.push_back(std::move(queued));
+        return;
+    }
+    Send(std::span(&queued, 1));
+}
+
+void QueuedAnalytics::Send(std::span<const QueuedEvent> events) {
+    queue_.Append(events);
     if (uploader_) {
         uploader_->Notify();
         return;
     }
-    std::string failure;
-    file_.WriteLine({}, json, failure);
-    if (!failure.empty())
-        Log::Error("analytics: cannot reopen " + failure + " after rotating it; events are kept in the queue only");
+    for (const QueuedEvent& event : events) {
+        std::string failure;
+        file_.WriteLine({}, event.json, failure);
+        if (!failure.empty())
+            Log::Error("analytics: cannot reopen " + failure + " after rotating it; events are kept in the queue only");
+    }
 }
 
 }  // namespace herd

@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/rotating_file.h"
 #include "platform/services/analytics.h"
@@ -42,7 +44,14 @@ public:
                                  int64_t unixMillis);
 
 private:
+    void BeginGroup() override { ++groupDepth_; }
+    void EndGroup() override;
     void Keep(const AnalyticsEvent& event);
+    // Appends the events to the queue, then delivers them or writes them to the file.
+    void Send(std::span<const QueuedEvent> events);
+
+    int groupDepth_ = 0;
+    std::vector<QueuedEvent> grouped_;
 
     EventQueue queue_;
     RotatingFile file_;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -210,6 +211,72 @@ TEST_F(QueuedAnalyticsTest, NeitherQueueNorFileWritableLogsErrorsAndTheGameGoesO
     ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(log_.Texts());
     EXPECT_THAT(errors[0], HasSubstr("cannot be opened"));
     EXPECT_THAT(errors[1], HasSubstr("analytics: cannot open " + dir_.File("file") + "/analytics.jsonl: "));
+}
+
+// Events posted inside nested groups reach the queue and the file only when the outermost
+// group ends, all of them and in the order posted; with the queue's table gone none of
+// the group is queued, and the next group is queued whole once it is back.
+struct GroupCase {
+    const char* name;
+    int groups;
+    bool tableGone;
+};
+
+void PrintTo(const GroupCase& c, std::ostream* os) { *os << c.name; }
+
+class QueuedAnalyticsGroupTest : public QueuedAnalyticsTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(QueuedAnalyticsGroupTest, KeepsTheGroupTogetherAtItsEnd) {
+    const GroupCase& c = GetParam();
+    QueuedAnalytics analytics(Options());
+    EventAnalytics::SetCurrent(&analytics);
+    if (c.tableGone) Vandalise(dir_.File("analytics.db"), "DROP TABLE events");
+    {
+        std::vector<std::unique_ptr<EventAnalytics::Group>> groups;
+        for (int i = 0; i < c.groups; ++i) groups.push_back(std::make_unique<EventAnalytics::Group>());
+        analytics.AddProgressionEvent(ProgressionStatus::Complete, "Inst_001", "INST_Progress");
+        analytics.LogEvent("inst_shown", "count", 1);
+        // Ended inner groups keep the events back too.
+        while (groups.size() > 1) groups.pop_back();
+        analytics.LogEvent("inst_shown_1");
+        if (c.groups > 0) {
+            EXPECT_EQ(analytics.Queue().Count(), 0u);
+        }
+    }
+    EventAnalytics::SetCurrent(nullptr);
+    std::vector<std::string> names;
+    for (const nlohmann::json& line : FileLines("analytics.jsonl")) names.push_back(line["name"]);
+    EXPECT_EQ(names, (std::vector<std::string>{"Inst_001", "inst_shown", "inst_shown_1"}));
+    const std::vector<QueuedEvent> queued = analytics.Queue().Oldest(10);
+    if (c.tableGone) {
+        EXPECT_TRUE(queued.empty());
+        EXPECT_EQ(log_.Texts(LogLevel::Error).size(), 1u) << ::testing::PrintToString(log_.Texts());
+    } else {
+        ASSERT_EQ(queued.size(), 3u);
+        for (size_t i = 0; i < queued.size(); ++i) EXPECT_EQ(nlohmann::json::parse(queued[i].json)["name"], names[i]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, QueuedAnalyticsGroupTest,
+                         ::testing::Values(GroupCase{"NoGroup", 0, false}, GroupCase{"OneGroup", 1, false},
+                                           GroupCase{"NestedGroups", 3, false}, GroupCase{"OneGroupTableGone", 1, true},
+                                           GroupCase{"NestedGroupsTableGone", 3, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A group is one transaction: when the insert fails halfway, none of the group is kept.
+TEST_F(EventQueueTest, AGroupThatCannotBeWrittenWholeKeepsNoneOfIt) {
+    EventQueue queue(Path());
+    ASSERT_TRUE(queue.Append(QueuedEvent{"a", "{}"}));
+    // A trigger refuses the second event of the group.
+    Vandalise(Path(),
+              "CREATE TRIGGER refuse BEFORE INSERT ON events WHEN NEW.id = 'c' "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    const std::vector<QueuedEvent> group{{"b", "{}"}, {"c", "{}"}, {"d", "{}"}};
+    EXPECT_FALSE(queue.Append(group));
+    EXPECT_EQ(Ids(queue.Oldest(10)), std::vector<std::string>{"a"});
+    Vandalise(Path(), "DROP TRIGGER refuse");
+    EXPECT_TRUE(queue.Append(group));
+    EXPECT_EQ(Ids(queue.Oldest(10)), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
 }  // namespace
