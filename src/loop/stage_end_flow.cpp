@@ -198,6 +198,9 @@ void StageLoopManager::PayStage(int coins) {
     } else {
         ShowSkinGetPanel();
     }
+    // The skin panel waits for the player, who may leave the game there: the coins are
+    // kept now, and the cleared level follows in a commit of its own.
+    _stageEndWrites.reset();
 }
 
 void StageLoopManager::ShowSkinGetPanel() {

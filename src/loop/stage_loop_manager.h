@@ -15,9 +15,9 @@
 // it replaces. An interstitial whose end never comes is given up after
 // kInterstitialWaitSeconds and the next stage is built.
 //
-// A cleared stage's writes, from the payment to the cleared level (with a skin taken on
-// the way), reach the settings store in one commit: after a crash it holds the coins with
-// the level that paid them, or neither.
+// A cleared stage that goes straight on writes its payment and the cleared level in one
+// commit: after a crash the settings store holds the coins with the level that paid them,
+// or neither. One that offers a skin first commits its payment before the panel shows.
 #include <memory>
 #include <string>
 
@@ -149,7 +149,7 @@ private:
     // given-up wait cannot build a second stage.
     int _interstitialWait = 0;
     int _interstitialCount = 0;
-    // Open from the payment until the cleared level is stored.
+    // Open from the payment until the cleared level is stored, within that one call.
     std::unique_ptr<SettingsStore::CommitScope> _stageEndWrites;
 };
 

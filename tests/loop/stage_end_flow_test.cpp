@@ -13,6 +13,7 @@
 #include "foundation/total_coin_observer.h"
 #include "loop/stage_loop_manager.h"
 #include "platform/core/resources.h"
+#include "platform/core/settings_store.h"
 #include "platform/render/art.h"
 #include "platform/render/scene_camera.h"
 #include "platform/services/ad_mediation.h"
@@ -29,6 +30,7 @@
 #include "stage/stage_manager.h"
 #include "support/game_scene.h"
 #include "support/sure_ads.h"
+#include "support/temp_dir.h"
 #include "support/world_fixture.h"
 
 namespace herd::testing {
@@ -132,6 +134,31 @@ TEST_F(StageEndFlowTest, ThePlainButtonPaysTheBaseAndCountsTheHerdThenThePresent
     EXPECT_EQ(loop.CurrentLevel(), 3);
     EXPECT_FALSE(Shown(loop.SkinPanel()));
     EXPECT_TRUE(Shown(loop.RetryPanel()));
+}
+
+// The skin panel waits on the player, who may leave the game there for good: what the
+// stage paid must already be in the file, while the level it clears may follow.
+TEST_F(StageEndFlowTest, APaymentIsOnDiskWhileTheSkinPanelWaits) {
+    TempDir dir;
+    std::unique_ptr<SettingsStore> file = SettingsStore::OpenFile(dir.File("settings.db"));
+    ASSERT_NE(file, nullptr);
+    SettingsStore::SetCurrent(file.get());
+    // The world outlives this test's body and may still write as it is taken down.
+    struct Restore {
+        SettingsStore& store;
+        ~Restore() { SettingsStore::SetCurrent(&store); }
+    } restore{Store()};
+    StageLoopManager& loop = Start(1);
+    const int herd = Herd();
+    PayPlain();
+    ASSERT_TRUE(Shown(loop.SkinPanel()));
+    std::unique_ptr<SettingsStore> reader = SettingsStore::OpenFile(dir.File("settings.db"));
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(reader->GetInt("TotalCoin"), loop.oneAnimalCoin * herd);
+    EXPECT_EQ(reader->GetInt("ClearedLevel"), 1);
+    RunSeconds(1.5f);
+    Click(loop.SkinPanel()->NextButton());
+    EXPECT_EQ(reader->GetInt("ClearedLevel"), 2);
 }
 
 TEST_F(StageEndFlowTest, TheFiveFoldPayoutPaysFiveTimesTheBaseAndNothingMore) {
