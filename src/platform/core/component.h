@@ -33,7 +33,8 @@ public:
     Transform& GetTransform() const;
     World& GetWorld() const;
     const ComponentType& Type() const { return *type_; }
-    uint32_t TypeId() const { return type_ ? type_->id : 0; }
+    // Kept beside the type: every search reads it of every component it passes.
+    uint32_t TypeId() const { return typeId_; }
     const Identity& HandleIdentity() const { return identity_; }
 
     bool Enabled() const { return enabled_; }
@@ -90,6 +91,7 @@ private:
     bool started_ = false;
     bool destroyed_ = false;
     bool enabledNotified_ = false;  // OnEnable delivered and OnDisable not yet
+    uint32_t typeId_ = 0;           // type_->id, or 0 before the component is added
 };
 
 template <class C>
@@ -145,9 +147,15 @@ struct Table {
     void* (*cast)(Component&);
 };
 template <class T>
+void* CastSlowly(Component& c) {
+    return dynamic_cast<T*>(&c);
+}
+// Constant-initialised at namespace scope, so that no search tests a guard at each cast.
+template <class T>
+inline constinit Table table{{}, &CastSlowly<T>};
+template <class T>
 Table& Of() {
-    static Table table{{}, [](Component& c) -> void* { return dynamic_cast<T*>(&c); }};
-    return table;
+    return table<T>;
 }
 // Casts the slow way and notes the answer for the component's type; kept out of line so
 // that each search stays small.

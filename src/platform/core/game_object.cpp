@@ -106,6 +106,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component, const 
     Component& c = *component;
     c.gameObject_ = this;
     c.type_ = &type;
+    c.typeId_ = type.id;
     components_.push_back(std::move(component));
     world_->OnComponentAdded(c);
     if (runCreationStep && activeInHierarchy_) {

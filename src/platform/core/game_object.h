@@ -99,11 +99,13 @@ T& GameObject::AddComponent(Args&&... args) {
     return ref;
 }
 
+// The cast comes before the destroyed flag: most components an object holds are not a
+// T, and those are passed over on their type alone.
 template <class T>
 T* GameObject::GetComponent() const {
     for (const auto& c : components_) {
-        if (c->IsDestroyed()) continue;
-        if (auto* t = ComponentCast<T>(*c)) return t;
+        auto* t = ComponentCast<T>(*c);
+        if (t && !c->IsDestroyed()) return t;
     }
     return nullptr;
 }
@@ -111,8 +113,8 @@ T* GameObject::GetComponent() const {
 template <class T>
 void GameObject::GetComponents(std::vector<T*>& out) const {
     for (const auto& c : components_) {
-        if (c->IsDestroyed()) continue;
-        if (auto* t = ComponentCast<T>(*c)) out.push_back(t);
+        auto* t = ComponentCast<T>(*c);
+        if (t && !c->IsDestroyed()) out.push_back(t);
     }
 }
 

@@ -88,18 +88,18 @@ uint64_t Transform::PlacementRevision() const {
     return sum;
 }
 
-glm::mat4 Transform::LocalToWorld() const {
+const glm::mat4& Transform::WorldMatrix() const {
     const uint64_t placement = PlacementRevision();
     const uint64_t hierarchy = owner_->GetWorld().HierarchyRevision();
-    if (toWorld_.placement == placement && toWorld_.hierarchy == hierarchy) return toWorld_.matrix;
+    if (toWorld_.placement == placement && toWorld_.hierarchy == hierarchy) return toWorld_.value;
     glm::mat4 local = glm::mat4_cast(localRotation_);
     local[0] *= localScale_.x;
     local[1] *= localScale_.y;
     local[2] *= localScale_.z;
     local[3] = glm::vec4(localPosition_, 1.0f);
     const Transform* parent = Parent();
-    toWorld_ = {parent ? parent->LocalToWorld() * local : local, placement, hierarchy};
-    return toWorld_.matrix;
+    toWorld_ = {parent ? parent->WorldMatrix() * local : local, placement, hierarchy};
+    return toWorld_.value;
 }
 
 glm::vec3 Transform::Position() const {
@@ -109,7 +109,18 @@ glm::vec3 Transform::Position() const {
 
 glm::quat Transform::Rotation() const {
     const Transform* parent = Parent();
-    return parent ? parent->Rotation() * localRotation_ : localRotation_;
+    return parent ? parent->KeptRotation() * localRotation_ : localRotation_;
+}
+
+glm::quat Transform::KeptRotation() const {
+    const Transform* parent = Parent();
+    if (!parent) return localRotation_;
+    const uint64_t placement = PlacementRevision();
+    const uint64_t hierarchy = owner_->GetWorld().HierarchyRevision();
+    if (rotation_.placement != placement || rotation_.hierarchy != hierarchy) {
+        rotation_ = {parent->KeptRotation() * localRotation_, placement, hierarchy};
+    }
+    return rotation_.value;
 }
 
 glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
@@ -120,12 +131,12 @@ glm::vec3 Transform::LossyScale() const {
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
-    return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
+    return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
 }
 
 glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     // Children are placed in world space one after another under the same parent.
-    return glm::vec3(InverseKept(LocalToWorld()).inverse * glm::vec4(world, 1.0f));
+    return glm::vec3(InverseKept(WorldMatrix()).inverse * glm::vec4(world, 1.0f));
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -136,15 +147,18 @@ void Transform::SetPosition(const glm::vec3& p) {
 
 void Transform::SetRotation(const glm::quat& q) {
     const Transform* parent = Parent();
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->Rotation()) * q : q);
+    localRotation_ = glm::normalize(parent ? glm::inverse(parent->KeptRotation()) * q : q);
     ++revision_;
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    SetPosition(p);
-    SetRotation(q);
+    // The parent is looked up once for both; the results are SetPosition's and SetRotation's.
+    const Transform* parent = Parent();
+    localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+    localRotation_ = glm::normalize(parent ? glm::inverse(parent->KeptRotation()) * q : q);
+    ++revision_;
 }
 
 void Transform::SetForward(const glm::vec3& forward) { SetRotation(LookRotation(forward)); }

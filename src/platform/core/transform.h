@@ -60,7 +60,7 @@ public:
     // Turns about the object's own axes by Euler degrees.
     void Rotate(const glm::vec3& degrees);
 
-    glm::mat4 LocalToWorld() const;
+    glm::mat4 LocalToWorld() const { return WorldMatrix(); }
     glm::mat4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
     glm::vec3 TransformPoint(const glm::vec3& local) const;
     glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -86,15 +86,26 @@ private:
     glm::vec3 localScale_{1.0f};
     uint64_t revision_ = 0;  // writes to the three above
 
-    // The world matrix as last worked out, kept while neither the placement along the chain
-    // of ancestors (the sum of PlacementRevision) nor the world's hierarchy has changed
-    // since: most objects are read far more often than they move.
+    // The world matrix, worked out again only when the kept one is stale; read in place
+    // by the point transforms, which would otherwise copy it at every call.
+    const glm::mat4& WorldMatrix() const;
+
+    // Rotation(), kept for reads through a child: parents mostly stand still while their
+    // children move, and an object's own rotation is worked out at once from its parent's.
+    glm::quat KeptRotation() const;
+
+    // The world matrix and rotation as last worked out, each kept while neither the
+    // placement along the chain of ancestors (the sum of PlacementRevision) nor the world's
+    // hierarchy has changed since: most objects are read far more often than they move,
+    // and a rotation read otherwise multiplies its way up every ancestor.
+    template <class Value>
     struct Kept {
-        glm::mat4 matrix{1.0f};
+        Value value;
         uint64_t placement = ~uint64_t{0};
         uint64_t hierarchy = ~uint64_t{0};
     };
-    mutable Kept toWorld_;
+    mutable Kept<glm::mat4> toWorld_{glm::mat4(1.0f)};
+    mutable Kept<glm::quat> rotation_{glm::quat(1.0f, 0.0f, 0.0f, 0.0f)};
 };
 
 // Rotation helpers in the same conventions as Transform.

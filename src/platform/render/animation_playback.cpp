@@ -1,5 +1,6 @@
 #include "platform/render/animation_playback.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/log.h"
@@ -47,10 +48,14 @@ AnimationPose AnimationPose::Of(Motion motion, float phase, float speed) {
 void AnimationPlayback::SetController(const AnimationControllerDef* controller) {
     controller_ = controller;
     layers_ = {};
+    usedLayers_ = 0;
     if (!controller_) return;
     for (int i = static_cast<int>(controller_->states.size()) - 1; i >= 0; --i) {
         const int layer = controller_->states[i].layer;
-        if (layer >= 0 && layer < kMaxPoseLayers) layers_[layer].state = i;
+        if (layer >= 0 && layer < kMaxPoseLayers) {
+            layers_[layer].state = i;
+            usedLayers_ = std::max(usedLayers_, layer + 1);
+        }
     }
 }
 
@@ -100,7 +105,8 @@ void AnimationPlayback::Apply(Layer& layer, const Request& request) {
 void AnimationPlayback::Advance(float deltaSeconds) {
     if (!enabled_ || !controller_) return;
     const float step = deltaSeconds * speed_;
-    for (Layer& layer : layers_) {
+    for (int i = 0; i < usedLayers_; ++i) {
+        Layer& layer = layers_[i];
         if (layer.pending) {
             const Request request = *layer.pending;
             layer.pending.reset();

@@ -149,6 +149,8 @@ private:
 
     const AnimationControllerDef* controller_ = nullptr;
     std::array<Layer, kMaxPoseLayers> layers_{};
+    // Layers past the controller's highest state's layer never hold a state: Advance stops there.
+    int usedLayers_ = 0;
     std::vector<Parameter> parameters_;
     float speed_ = 1.0f;
     bool enabled_ = true;

@@ -9,6 +9,10 @@ namespace herd {
 
 void Animator::Bind() const {
     if (bound_ && boundGeneration_ == Art::Generation()) return;
+    BindNow();
+}
+
+void Animator::BindNow() const {
     ArtCatalogue& art = Art::Catalogue();
     const AnimationControllerDef* def = nullptr;
     if (!controller.empty()) {

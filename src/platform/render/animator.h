@@ -62,7 +62,10 @@ public:
     void OnDisable() override { playback_.SetEnabled(false); }
 
 private:
+    // Binds the controller on first use and again after a new catalogue: a check every
+    // use makes, kept apart from the binding itself so that it stays small enough to inline.
     void Bind() const;
+    void BindNow() const;
 
     mutable AnimationPlayback playback_;
     mutable bool bound_ = false;

@@ -11,7 +11,6 @@ struct ArtState {
     std::unique_ptr<ArtCatalogue> catalogue;
     std::string directory;  // as set; empty follows the resource root
     std::string loadedFrom;
-    uint32_t generation = 0;
 };
 
 ArtState& State() {
@@ -33,7 +32,7 @@ ArtCatalogue& Art::Catalogue() {
         s.catalogue = std::make_unique<ArtCatalogue>();
         s.loadedFrom = Directory();
         s.catalogue->LoadDirectory(s.loadedFrom);
-        ++s.generation;
+        ++generation_;
     }
     return *s.catalogue;
 }
@@ -44,7 +43,5 @@ void Art::SetDirectory(std::string directory) {
     s.directory = std::move(directory);
     if (s.catalogue && s.loadedFrom != Directory()) s.catalogue.reset();
 }
-
-uint32_t Art::Generation() { return State().generation; }
 
 }  // namespace herd

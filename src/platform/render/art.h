@@ -20,8 +20,11 @@ public:
     static void SetDirectory(std::string directory);
     static std::string Directory();
     // Changes whenever a new catalogue is loaded, so holders of model and controller
-    // pointers know to look them up again.
-    static uint32_t Generation();
+    // pointers know to look them up again. Inline: every animator asks it every frame.
+    static uint32_t Generation() { return generation_; }
+
+private:
+    static inline uint32_t generation_ = 0;
 };
 
 // A material field in a template is the name of a catalogue material ("Burnt"); the

@@ -64,8 +64,8 @@ TEST_F(SceneObjectTest, WorldAndLocalPlacementUnderAParent) {
     EXPECT_THAT(child.GetTransform().LocalPosition(), Near(glm::vec3(10, 0, 4)));
 }
 
-// The world matrices an object keeps must follow any write along its chain of ancestors
-// and any change of that chain, read before and after each.
+// The world matrices and rotations an object keeps must follow any write along its chain
+// of ancestors and any change of that chain, read before and after each.
 TEST_F(SceneObjectTest, WorldMatricesFollowEveryChangeAlongTheChain) {
     GameObject& top = Make("top");
     GameObject& middle = Make("middle", &top);
@@ -83,6 +83,11 @@ TEST_F(SceneObjectTest, WorldMatricesFollowEveryChangeAlongTheChain) {
             m = local * m;
         }
         return m;
+    };
+    auto turned = [](const Transform& t) {
+        glm::quat q(1, 0, 0, 0);
+        for (const Transform* p = &t; p; p = p->Parent()) q = p->LocalRotation() * q;
+        return q;
     };
     struct Case {
         const char* change;
@@ -112,7 +117,11 @@ TEST_F(SceneObjectTest, WorldMatricesFollowEveryChangeAlongTheChain) {
     for (const Case& c : cases) {
         (void)leaf.GetTransform().TransformPoint({1, 2, 3});
         (void)leaf.GetTransform().InverseTransformPoint({1, 2, 3});
+        (void)leaf.GetTransform().Rotation();
         c.apply();
+        EXPECT_THAT(leaf.GetTransform().Forward(), Near(turned(leaf.GetTransform()) * glm::vec3(0, 0, 1))) << c.change;
+        EXPECT_THAT(middle.GetTransform().Right(), Near(turned(middle.GetTransform()) * glm::vec3(1, 0, 0)))
+            << c.change;
         const glm::mat4 expected = composed(leaf.GetTransform());
         EXPECT_THAT(leaf.GetTransform().TransformPoint({1, 2, 3}), Near(glm::vec3(expected * glm::vec4(1, 2, 3, 1))))
             << c.change;
@@ -120,6 +129,10 @@ TEST_F(SceneObjectTest, WorldMatricesFollowEveryChangeAlongTheChain) {
                     Near(glm::vec3(glm::inverse(expected) * glm::vec4(1, 2, 3, 1))))
             << c.change;
         EXPECT_THAT(leaf.GetTransform().Position(), Near(glm::vec3(expected[3]))) << c.change;
+        // A rotation written in world space goes through the parent's kept one.
+        const glm::quat aimed = EulerToQuat({0, 30, 0});
+        leaf.GetTransform().SetRotation(aimed);
+        EXPECT_THAT(turned(leaf.GetTransform()) * glm::vec3(0, 0, 1), Near(aimed * glm::vec3(0, 0, 1))) << c.change;
     }
 }
 
@@ -235,6 +248,14 @@ TEST_F(SceneObjectTest, SearchesFollowComponentsAddedActivatedAndRemoved) {
     auto& narrower = Make("narrower").AddComponent<NarrowerSearch>();
     world_.FindObjectsOfType(found);
     EXPECT_EQ(found, (std::vector<Search*>{&again, &narrower}));
+
+    // One waiting for its destruction at the end of the frame is passed over for the next.
+    world_.Destroy(again);
+    auto& next = again.GetGameObject().AddComponent<NarrowerSearch>();
+    EXPECT_EQ(again.GetGameObject().GetComponent<Search>(), &next);
+    found.clear();
+    again.GetGameObject().GetComponents(found);
+    EXPECT_EQ(found, (std::vector<Search*>{&next}));
 }
 
 TEST_F(SceneObjectTest, TagsAndNames) {
