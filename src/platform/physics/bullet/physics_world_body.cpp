@@ -124,6 +124,7 @@ void PhysicsWorld::Impl::RebuildBody(uint32_t slot) {
         }
     }
     b.rigid->setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape) : b.compound.get());
+    b.breaking = BreakingShare(*b.rigid->getCollisionShape());
     ApplyMassAndFlags(b);
     if (b.desc.enabled) AddBodyToWorld(slot);
 }

@@ -131,7 +131,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRecord& c) {
             break;
         }
     }
-    c.breaking = c.shape->getContactBreakingThreshold(gContactBreakingThreshold);
+    c.breaking = BreakingShare(*c.shape);
     c.rayBounds.known = false;
 }
 
@@ -218,6 +218,7 @@ void PhysicsWorld::Impl::Place(uint32_t slot) {
         auto child = std::find(b.children.begin(), b.children.end(), slot);
         if (child == b.children.end()) return;
         b.compound->updateChildTransform(static_cast<int>(child - b.children.begin()), LocalTransform(c));
+        b.breaking = BreakingShare(*b.compound);
         ApplyMassAndFlags(b);
         if (b.inWorld) UpdateBounds(*b.rigid);
         return;

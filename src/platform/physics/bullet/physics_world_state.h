@@ -23,6 +23,11 @@ inline glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z
 inline btTransform ToBt(const Pose& p) { return btTransform(ToBt(p.rotation), ToBt(p.position)); }
 inline Pose ToPose(const btTransform& t) { return {ToGlm(t.getOrigin()), ToGlm(t.getRotation())}; }
 
+// The shape's share of a pair's contact breaking threshold, as the engine works it out.
+inline btScalar BreakingShare(const btCollisionShape& shape) {
+    return shape.getContactBreakingThreshold(gContactBreakingThreshold);
+}
+
 // Where an object stood when its bounds were last worked out: while it stands there, they
 // hold (its shape changes only through a placement, which works them out at once).
 struct BoundsPose {
@@ -91,6 +96,10 @@ struct BodyRecord {
     bool inWorld = false;
     BoundsPose bounds;
     Standing standing;  // of its solids
+    // BreakingShare of its shape, worked out again whenever its solids or their places
+    // change: the engine works out the compound's bounds at every ask, and every trigger
+    // pair of a body asks.
+    btScalar breaking = 0;
 };
 
 struct JointRecord {

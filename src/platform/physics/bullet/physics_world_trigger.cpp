@@ -157,9 +157,8 @@ int Parts(const PhysicsWorld::Impl& w, const btCollisionObject& object, Part* pa
 }
 
 btScalar BreakingThreshold(const PhysicsWorld::Impl& w, const btCollisionObject& object) {
-    if (object.getUserIndex2() == kColliderObject)
-        return w.colliders[static_cast<uint32_t>(object.getUserIndex())].breaking;
-    return object.getCollisionShape()->getContactBreakingThreshold(gContactBreakingThreshold);
+    const auto slot = static_cast<uint32_t>(object.getUserIndex());
+    return object.getUserIndex2() == kColliderObject ? w.colliders[slot].breaking : w.bodies[slot].breaking;
 }
 
 bool IsTrigger(const PhysicsWorld::Impl& w, const btCollisionObject& object) {
