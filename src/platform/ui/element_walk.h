@@ -20,6 +20,9 @@ public:
         Rect LocalRect() const { return {-pivot * size, (glm::vec2(1.0f) - pivot) * size}; }
         Rect ScreenRect() const;
         glm::vec2 ScreenToLocal(glm::vec2 screen) const;
+        // Whether a screen point falls on the element, as LocalRect().Contains(ScreenToLocal())
+        // answers it.
+        bool ContainsScreenPoint(glm::vec2 screen) const;
         float RotationDegrees() const;
         glm::vec2 PixelsPerUnit() const;
     };

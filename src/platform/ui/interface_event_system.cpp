@@ -21,7 +21,7 @@ RectTransform* HitIn(const GameObject& object, const ElementWalk::Frame* parentF
     for (size_t i = object.ChildCount(); i-- > 0;) {
         if (RectTransform* hit = HitIn(object.Child(i), &frame, point)) return hit;
     }
-    if (parts.CatchesPointer() && frame.LocalRect().Contains(frame.ScreenToLocal(point))) return parts.rect;
+    if (parts.CatchesPointer() && frame.ContainsScreenPoint(point)) return parts.rect;
     return nullptr;
 }
 

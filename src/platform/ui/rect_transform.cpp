@@ -38,6 +38,24 @@ glm::vec2 ElementWalk::Frame::ScreenToLocal(glm::vec2 screen) const {
     return glm::vec2(kept.inverse * glm::vec4(screen, 0.0f, 1.0f));
 }
 
+bool ElementWalk::Frame::ContainsScreenPoint(glm::vec2 screen) const {
+    // Most elements are far from the pointer: their corners' box, widened well past any
+    // rounding of the inverse, rules them out without inverting the matrix.
+    const Rect local = LocalRect();
+    const glm::vec2 origin(world[3]);
+    const glm::vec2 x0 = glm::vec2(world[0]) * local.min.x, x1 = glm::vec2(world[0]) * local.max.x;
+    const glm::vec2 y0 = glm::vec2(world[1]) * local.min.y, y1 = glm::vec2(world[1]) * local.max.y;
+    const glm::vec2 low = origin + glm::min(x0, x1) + glm::min(y0, y1);
+    const glm::vec2 high = origin + glm::max(x0, x1) + glm::max(y0, y1);
+    const float margin =
+        1.0f + 1e-3f * (std::abs(screen.x) + std::abs(screen.y) + std::abs(origin.x) + std::abs(origin.y));
+    if (screen.x < low.x - margin || screen.x > high.x + margin || screen.y < low.y - margin ||
+        screen.y > high.y + margin) {
+        return false;
+    }
+    return local.Contains(ScreenToLocal(screen));
+}
+
 float ElementWalk::Frame::RotationDegrees() const { return glm::degrees(std::atan2(world[0][1], world[0][0])); }
 
 glm::vec2 ElementWalk::Frame::PixelsPerUnit() const {
@@ -212,8 +230,7 @@ glm::vec2 RectTransform::LocalToScreenPoint(glm::vec2 local) const {
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 screen) const {
-    const ElementWalk::Frame frame = ElementWalk::Begin(*this);
-    return frame.LocalRect().Contains(frame.ScreenToLocal(screen));
+    return ElementWalk::Begin(*this).ContainsScreenPoint(screen);
 }
 
 // Template fields. "anchoredPosition" is applied in the creation step, once the parent
