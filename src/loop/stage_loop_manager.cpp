@@ -153,7 +153,6 @@ void StageLoopManager::Init() {
     // interstitial) must not reach the new one.
     CancelInvoke();
     _interstitialWait = 0;
-    _advanced = false;
     try {
         _currentLevel = ClearedLevel::Value() + 1;
         if (_currentLevel > 1) SetShown(_openCollectionBtn, true);
@@ -224,10 +223,6 @@ void StageLoopManager::Init() {
 }
 
 void StageLoopManager::AdvanceToNextStage(bool canShowInterstitialAd) {
-    // The skin panel stays up until the next stage is built, through an interstitial and
-    // the moment after it: a second press there has nothing left to advance.
-    if (_advanced) return;
-    _advanced = true;
     ClearedLevel::SetValue(_currentLevel);
     _stageEndWrites.reset();
     if (_currentLevel == 3) RequestRatingPrompt();

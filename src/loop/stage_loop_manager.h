@@ -149,8 +149,6 @@ private:
     // given-up wait cannot build a second stage.
     int _interstitialWait = 0;
     int _interstitialCount = 0;
-    // Set once the stage being played has advanced, until Init builds the next one.
-    bool _advanced = false;
     // Open from the payment until the cleared level is stored, within that one call.
     std::unique_ptr<SettingsStore::CommitScope> _stageEndWrites;
 };

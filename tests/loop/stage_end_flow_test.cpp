@@ -17,7 +17,6 @@
 #include "platform/render/art.h"
 #include "platform/render/scene_camera.h"
 #include "platform/services/ad_mediation.h"
-#include "platform/services/analytics.h"
 #include "platform/services/remote_config_client.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/ui/button.h"
@@ -289,32 +288,6 @@ TEST_F(StageEndFlowTest, ARetryOnceFourLevelsAreClearedComesAfterAnInterstitial)
     EXPECT_EQ(loop.CurrentLevel(), 5);
     EXPECT_THAT(log_.Texts(LogLevel::Info),
                 ::testing::Contains(::testing::StartsWith("StageLoopManager: interstitial 1 ended at")));
-}
-
-// The skin panel is still up in the moment between an interstitial's end and the next
-// stage: a second press there must neither report the level again nor cut that moment.
-TEST_F(StageEndFlowTest, ASecondPressAfterTheInterstitialAdvancesNothing) {
-    RecordingAnalytics::Default().Clear();
-    StageLoopManager& loop = Start(4);
-    RunSeconds(40.0f);  // past the interval since the launch
-    const StageManager* before = &Stage();
-    loop.AdvanceToNextStageWithInterstitialAd();
-    ASSERT_TRUE(loop.WaitingForInterstitial());
-    RunSeconds(SureAds().adSeconds + 0.05f);
-    ASSERT_FALSE(loop.WaitingForInterstitial());
-    loop.AdvanceToNextStageWithInterstitialAd();
-    EXPECT_EQ(loop.StageInstance(), before);
-    RunSeconds(0.2f);
-    EXPECT_NE(loop.StageInstance(), before);
-    EXPECT_EQ(loop.CurrentLevel(), 6);
-    int reports = 0;
-    for (const AnalyticsEvent& e : RecordingAnalytics::Default().Events()) reports += e.name == "level_end";
-    RecordingAnalytics::Default().Clear();
-    EXPECT_EQ(reports, 1);
-    // The stage it built advances as ever.
-    loop.AdvanceToNextStageWithoutInterstitialAd();
-    RunFrames(2);
-    EXPECT_EQ(loop.CurrentLevel(), 7);
 }
 
 TEST_F(StageEndFlowTest, AnInterstitialThatNeverEndsIsGivenUpAndTheStageIsBuilt) {
