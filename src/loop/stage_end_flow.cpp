@@ -173,7 +173,7 @@ void StageLoopManager::ShowFailurePanel() {
 }
 
 void StageLoopManager::PayStage(int coins) {
-    if (!_stageEndWrites) _stageEndWrites = std::make_unique<SettingsStore::CommitScope>();
+    if (!_stageEndWrites) _stageEndWrites.emplace();
     // The wallet writes through to the settings store; the coins are kept, with the
     // cleared level, before the stage is reported as cleared.
     if (TotalCoinObserver* wallet = TotalCoinObserver::Singleton.Get()) {

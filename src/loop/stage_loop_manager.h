@@ -19,6 +19,7 @@
 // commit: after a crash the settings store holds the coins with the level that paid them,
 // or neither. One that offers a skin first commits its payment before the panel shows.
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/component.h"
@@ -150,7 +151,7 @@ private:
     int _interstitialWait = 0;
     int _interstitialCount = 0;
     // Open from the payment until the cleared level is stored, within that one call.
-    std::unique_ptr<SettingsStore::CommitScope> _stageEndWrites;
+    std::optional<SettingsStore::CommitScope> _stageEndWrites;
 };
 
 }  // namespace herd

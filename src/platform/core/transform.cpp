@@ -139,25 +139,31 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(InverseKept(WorldMatrix()).inverse * glm::vec4(world, 1.0f));
 }
 
+glm::vec3 Transform::LocalPositionUnder(const Transform* parent, const glm::vec3& world) {
+    return parent ? parent->InverseTransformPoint(world) : world;
+}
+
+glm::quat Transform::LocalRotationUnder(const Transform* parent, const glm::quat& world) {
+    return glm::normalize(parent ? glm::inverse(parent->KeptRotation()) * world : world);
+}
+
 void Transform::SetPosition(const glm::vec3& p) {
-    const Transform* parent = Parent();
-    localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
+    localPosition_ = LocalPositionUnder(Parent(), p);
     ++revision_;
 }
 
 void Transform::SetRotation(const glm::quat& q) {
-    const Transform* parent = Parent();
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->KeptRotation()) * q : q);
+    localRotation_ = LocalRotationUnder(Parent(), q);
     ++revision_;
 }
 
 void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
-    // The parent is looked up once for both; the results are SetPosition's and SetRotation's.
+    // The parent is looked up once for both.
     const Transform* parent = Parent();
-    localPosition_ = parent ? parent->InverseTransformPoint(p) : p;
-    localRotation_ = glm::normalize(parent ? glm::inverse(parent->KeptRotation()) * q : q);
+    localPosition_ = LocalPositionUnder(parent, p);
+    localRotation_ = LocalRotationUnder(parent, q);
     ++revision_;
 }
 

@@ -94,6 +94,10 @@ private:
     // children move, and an object's own rotation is worked out at once from its parent's.
     glm::quat KeptRotation() const;
 
+    // The local position and rotation that put this object at a world pose under `parent`.
+    static glm::vec3 LocalPositionUnder(const Transform* parent, const glm::vec3& world);
+    static glm::quat LocalRotationUnder(const Transform* parent, const glm::quat& world);
+
     // The world matrix and rotation as last worked out, each kept while neither the
     // placement along the chain of ancestors (the sum of PlacementRevision) nor the world's
     // hierarchy has changed since: most objects are read far more often than they move,
